@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Source this with the build folder as $1: it prepares the Windows test environment and exports it.
+#   - an X display (Xvfb, unless KIT_USE_DISPLAY=1 and $DISPLAY is set) started before any Wine process
+#   - a private Wine prefix with the crash dialog off and no Mono/Gecko prompts, its wineserver kept alive
+#   - a private ODBC setup: data source "Meridal" on a SQLite file, driver "SQL Server" = the SQLite3 driver,
+#     and, when PostgreSQL is installed, a server on a free port with data source "MeridalPg"
+#   - a Korean locale for the updater's windows (LOCPATH, used with LC_ALL=ko_KR.UTF-8)
+# kit_env_stop undoes what was started.
+
+kit_build=$(cd "$1" && pwd)
+KIT_TESTENV="$kit_build/testenv"
+mkdir -p "$KIT_TESTENV"/{odbc,tmp,locale}
+KIT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export KIT_TESTENV KIT_ROOT
+
+export WINEPREFIX="$KIT_TESTENV/prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export no_proxy="127.0.0.1,localhost" NO_PROXY="127.0.0.1,localhost"
+unset http_proxy https_proxy ftp_proxy HTTP_PROXY HTTPS_PROXY FTP_PROXY
+KIT_WINE=/usr/lib/wine/wine64
+
+kit_free_port() { /usr/bin/python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])'; }
+
+# --- display ---------------------------------------------------------------------------------
+kit_xvfb_pid=""
+if [ "${KIT_USE_DISPLAY:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
+  :
+else
+  displayfile="$KIT_TESTENV/display"
+  rm -f "$displayfile"
+  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$displayfile" 2>"$KIT_TESTENV/xvfb.log" &
+  kit_xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.05; done
+  export DISPLAY=":$(head -n1 "$displayfile")"
+fi
+
+# --- ODBC --------------------------------------------------------------------------------------
+odbcdir=/usr/lib/x86_64-linux-gnu/odbc
+cat >"$KIT_TESTENV/odbc/odbcinst.ini" <<INI
+[SQLite3]
+Description=SQLite3 ODBC Driver
+Driver=$odbcdir/libsqlite3odbc.so
+UsageCount=1
+
+[SQL Server]
+Description=The game database server's driver name, served by SQLite3 in tests
+Driver=$odbcdir/libsqlite3odbc.so
+UsageCount=1
+
+[PostgreSQL ANSI]
+Description=PostgreSQL ODBC driver (ANSI version)
+Driver=$odbcdir/psqlodbca.so
+UsageCount=1
+
+[PostgreSQL Unicode]
+Description=PostgreSQL ODBC driver (Unicode version)
+Driver=$odbcdir/psqlodbcw.so
+UsageCount=1
+INI
+export ODBCSYSINI="$KIT_TESTENV/odbc"
+export ODBCINI="$KIT_TESTENV/odbc/odbc.ini"
+export KIT_MERIDAL_DB="${KIT_MERIDAL_DB:-$KIT_TESTENV/meridal.db}"
+cat >"$ODBCINI" <<INI
+[Meridal]
+Driver=SQLite3
+Database=$KIT_MERIDAL_DB
+Timeout=5000
+INI
+
+# --- PostgreSQL --------------------------------------------------------------------------------
+kit_pg_dir=""
+pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
+if [ "${KIT_NO_PG:-0}" != 1 ] && [ -n "$pgbin" ] && id postgres >/dev/null 2>&1; then
+  kit_pg_dir=$(mktemp -d /tmp/kit-pg.XXXXXX)
+  chown postgres "$kit_pg_dir"
+  export KIT_PG_PORT=$(kit_free_port)
+  if su postgres -s /bin/sh -c "'$pgbin/initdb' -D '$kit_pg_dir/data' -A trust -U postgres" >"$KIT_TESTENV/pg.log" 2>&1 &&
+     su postgres -s /bin/sh -c "'$pgbin/pg_ctl' -D '$kit_pg_dir/data' -l '$kit_pg_dir/server.log' -w -o \"-p $KIT_PG_PORT -k $kit_pg_dir -c listen_addresses=127.0.0.1 -c fsync=off\" start" >>"$KIT_TESTENV/pg.log" 2>&1; then
+    su postgres -s /bin/sh -c "psql -h 127.0.0.1 -p $KIT_PG_PORT -U postgres -qc \"CREATE ROLE kit LOGIN SUPERUSER PASSWORD 'kit'\" && createdb -h 127.0.0.1 -p $KIT_PG_PORT -U postgres -O kit meridal" >>"$KIT_TESTENV/pg.log" 2>&1
+    cat >>"$ODBCINI" <<INI
+
+[MeridalPg]
+Driver=PostgreSQL ANSI
+Servername=127.0.0.1
+Port=$KIT_PG_PORT
+Database=meridal
+INI
+  else
+    echo "testenv: PostgreSQL did not start (see $KIT_TESTENV/pg.log)" >&2
+    unset KIT_PG_PORT
+  fi
+fi
+
+# --- Korean locale -----------------------------------------------------------------------------
+if [ ! -d "$KIT_TESTENV/locale/ko_KR.UTF-8" ]; then
+  localedef -i ko_KR -f UTF-8 "$KIT_TESTENV/locale/ko_KR.UTF-8" >/dev/null 2>&1 ||
+    echo "testenv: could not build the Korean locale" >&2
+fi
+
+# --- Wine prefix -------------------------------------------------------------------------------
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  "$KIT_WINE" wineboot -i >/dev/null 2>&1
+  cat >"$KIT_TESTENV/nocrash.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]
+"Debugger"=-
+"Auto"="0"
+REG
+  "$KIT_WINE" regedit /S "$(echo "Z:$KIT_TESTENV/nocrash.reg" | tr / '\\')" >/dev/null 2>&1
+fi
+# Started here, detached from our output: a wineserver holding a pipe open would stall whoever reads it.
+/usr/lib/wine/wineserver -p >/dev/null 2>&1 </dev/null || true
+
+kit_env_stop() {
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  if [ -n "$kit_pg_dir" ]; then
+    su postgres -s /bin/sh -c "'$pgbin/pg_ctl' -D '$kit_pg_dir/data' -m immediate stop" >/dev/null 2>&1 || true
+    rm -rf "$kit_pg_dir"
+  fi
+  [ -n "$kit_xvfb_pid" ] && kill "$kit_xvfb_pid" 2>/dev/null || true
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+namespace testkit {
+
+// Whole-file helpers; binary, no newline translation.
+std::string ReadFile(const std::string& path);             // throws when the file cannot be read
+bool FileExists(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);  // throws on failure
+void MakeDirs(const std::string& path);                   // creates every missing folder of path
+
+}  // namespace testkit

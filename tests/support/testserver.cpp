@@ -1,0 +1,79 @@
+#include "testserver.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "files.h"
+#include "paths.h"
+
+namespace testkit {
+
+std::string UnixPath(const std::string& windowsPath) {
+  using ToUnix = char*(CDECL*)(const WCHAR*);
+  static ToUnix toUnix =
+      reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+          GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!toUnix) throw std::runtime_error("not running under Wine");
+  std::wstring wide(windowsPath.begin(), windowsPath.end());
+  char* unixName = toUnix(wide.c_str());
+  if (!unixName) throw std::runtime_error("no Unix path for " + windowsPath);
+  std::string out(unixName);
+  HeapFree(GetProcessHeap(), 0, unixName);
+  return out;
+}
+
+TestServer::TestServer(Kind kind, const std::string& rootDir, const std::string& user, const std::string& password) {
+  static std::atomic<unsigned> counter{0};
+  std::string tag = std::to_string(GetCurrentProcessId()) + "_" + std::to_string(counter++);
+  std::string tmp = TestEnvDir() + "\\tmp";
+  CreateDirectoryA(tmp.c_str(), nullptr);
+  portFile_ = tmp + "\\server" + tag + ".port";
+  logFile_ = tmp + "\\server" + tag + ".log";
+  DeleteFileA(portFile_.c_str());
+  DeleteFileA(logFile_.c_str());
+
+  // Wine runs a Unix program named by its Z: path; it gets no Windows handle, so the port file is the
+  // only line between the two: it appears when the server listens and is deleted to stop it.
+  std::string cmd = "Z:\\usr\\bin\\python3 " + std::string(KIT_SOURCE_DIR) + "/tests/support/testserver.py " +
+                    (kind == Ftp ? "ftp" : "http") + " --root \"" + UnixPath(rootDir) + "\" --port-file \"" +
+                    UnixPath(portFile_) + "\" --log \"" + UnixPath(logFile_) + "\" --user \"" + user +
+                    "\" --password \"" + password + "\"";
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::vector<char> line(cmd.begin(), cmd.end());
+  line.push_back('\0');
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    throw std::runtime_error("cannot start the test server: " + cmd);
+  if (pi.hProcess) CloseHandle(pi.hProcess);
+  if (pi.hThread) CloseHandle(pi.hThread);
+
+  for (int i = 0; i < 300 && port_ == 0; ++i) {
+    if (FileExists(portFile_)) port_ = std::atoi(ReadFile(portFile_).c_str());
+    if (port_ == 0) Sleep(50);
+  }
+  if (port_ == 0) throw std::runtime_error("the test server did not start: " + cmd);
+}
+
+TestServer::~TestServer() {
+  DeleteFileA(portFile_.c_str());
+  DeleteFileA(logFile_.c_str());
+}
+
+std::vector<std::string> TestServer::served() const {
+  std::vector<std::string> out;
+  if (!FileExists(logFile_)) return out;
+  std::istringstream in(ReadFile(logFile_));
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty()) out.push_back(line);
+  return out;
+}
+
+void TestServer::clearServed() { DeleteFileA(logFile_.c_str()); }
+
+}  // namespace testkit

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+// A real FTP (pyftpdlib) or HTTP server on 127.0.0.1 serving a folder, for the length of a test.
+// FTP logins: user/password as given; HTTP serves the folder at "/".
+class TestServer {
+ public:
+  enum Kind { Ftp, Http };
+  TestServer(Kind kind, const std::string& rootDir, const std::string& user = "kit",
+             const std::string& password = "kit");
+  ~TestServer();
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+  int port() const { return port_; }
+  // Files served so far, as paths relative to the root ("1.00.01/kv_filelist.dat"), in order.
+  std::vector<std::string> served() const;
+  void clearServed();
+
+ private:
+  std::string portFile_;
+  std::string logFile_;
+  int port_ = 0;
+};
+
+// The Unix path Wine maps a Windows path to.
+std::string UnixPath(const std::string& windowsPath);
+
+}  // namespace testkit
