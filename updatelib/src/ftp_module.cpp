@@ -1,0 +1,138 @@
+// Fetching one file from the FTP update server.
+#include <memory>
+
+#include "messages.h"
+#include "pallix.h"
+#include "transfer.h"
+
+namespace {
+
+// A server that answers a listing with an error is asked again at once, this many times more.
+const int kListingRetries = 3;
+const int kOpenAttempts = 10;
+const DWORD kOpenPauseMs = 100;
+
+// Wine's FTP leaves the thread's code at 0 when the server refused; the server's reply then holds the reason.
+DWORD FtpFailureCode() {
+  DWORD error = GetLastError();
+  return error ? error : ERROR_INTERNET_EXTENDED_ERROR;
+}
+
+class RemoteHandle {
+ public:
+  explicit RemoteHandle(HINTERNET handle = nullptr) : handle_(handle) {}
+  ~RemoteHandle() {
+    if (handle_) InternetCloseHandle(handle_);
+  }
+  RemoteHandle(const RemoteHandle&) = delete;
+  RemoteHandle& operator=(const RemoteHandle&) = delete;
+  HINTERNET get() const { return handle_; }
+
+ private:
+  HINTERNET handle_;
+};
+
+}  // namespace
+
+CKVFtpUpdateModule::CKVFtpUpdateModule() : CKVUpdateModule(), m_hConnection(nullptr), m_TransferBuffer() {
+  m_nProtocol = UPDATE_PROTOCOL_FTP;
+}
+
+CKVFtpUpdateModule::CKVFtpUpdateModule(char* host, WORD port, char* user, char* password)
+    : CKVUpdateModule(host, port, user, password), m_hConnection(nullptr), m_TransferBuffer() {
+  m_nProtocol = UPDATE_PROTOCOL_FTP;
+}
+
+CKVFtpUpdateModule::~CKVFtpUpdateModule() {}
+
+int CKVFtpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
+  char localPath[UPDATE_TEXT_SIZE];
+  DWORD error = 0;
+  PendingFile local;
+  if (!LocalTargetFor(remotePath, localDir, m_FileInfo, localPath, sizeof localPath, &error) ||
+      !local.Create(localPath)) {
+    if (!error) error = local.error();
+    SetLastErrorMsg(2, static_cast<int>(error), nullptr);
+    ShowPlainBox(GetLastErrorMsg(), CAPTION_LOCAL_FILE_CREATE);
+    return 0;
+  }
+
+  // The listed size; the data itself decides whether the whole file came (a link, or a file replaced
+  // between listing and fetching, lists a size that the data does not have).
+  WIN32_FIND_DATAA found;
+  HINTERNET search = nullptr;
+  for (int attempt = 0;; ++attempt) {
+    search = FtpFindFirstFileA(m_hConnection, remotePath, &found, 0, 0);
+    if (search) break;
+    error = FtpFailureCode();
+    if (error != ERROR_INTERNET_EXTENDED_ERROR || attempt >= kListingRetries) {
+      SetLastErrorMsg(2, static_cast<int>(error), nullptr);
+      return 0;
+    }
+  }
+  InternetCloseHandle(search);
+  const bool sizeFits = found.nFileSizeHigh == 0;
+  const DWORD listedSize = found.nFileSizeLow;
+
+  HINTERNET opened = nullptr;
+  for (int attempt = 0; attempt < kOpenAttempts && !opened; ++attempt) {
+    opened = FtpOpenFileA(m_hConnection, remotePath, GENERIC_READ,
+                          INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | FTP_TRANSFER_TYPE_BINARY, 0);
+    if (!opened) {
+      m_FileInfo.dwErrorCode = FtpFailureCode();
+      Sleep(kOpenPauseMs);
+    }
+  }
+  if (!opened) {
+    SetLastErrorMsg(2, static_cast<int>(m_FileInfo.dwErrorCode), nullptr);
+    ShowPlainBox(TEXT_FILE_NOT_FOUND, CAPTION_ERROR);
+    return 0;
+  }
+  RemoteHandle remote(opened);
+
+  TransferProgress progress(m_pfnCallback, this, m_FileInfo, m_bCancelRequest);
+  if (listedSize > 0) {
+    progress.Begin(listedSize);
+  } else {
+    m_FileInfo.dwFileSize = 0;
+    m_FileInfo.dwReceivedSize = 0;
+    DWORD current = GetLastError();
+    SetLastErrorMsg(2, static_cast<int>(current), nullptr);
+  }
+
+  std::unique_ptr<BYTE[]> block(new BYTE[TRANSFER_BLOCK_SIZE]);
+  for (;;) {
+    DWORD read = 0;
+    if (!InternetReadFile(remote.get(), block.get(), TRANSFER_BLOCK_SIZE, &read)) {
+      error = GetLastError();
+      SetLastErrorMsg(2, static_cast<int>(error), nullptr);
+      ShowPlainBox(TEXT_READ_ERROR, CAPTION_ERROR_KOREAN);
+      return 0;
+    }
+    if (read == 0) break;
+    if (!sizeFits || read > listedSize - progress.received()) {
+      SetLastErrorMsg(2, ERROR_INVALID_DATA, nullptr);
+      ShowPlainBox(TEXT_READ_ERROR, CAPTION_ERROR_KOREAN);
+      return 0;
+    }
+    if (!local.Write(block.get(), read)) {
+      SetLastErrorMsg(2, static_cast<int>(local.error()), nullptr);
+      ShowPlainBox(TEXT_WRITE_ERROR, CAPTION_ERROR_KOREAN);
+      return 0;
+    }
+    if (!progress.Received(read, listedSize)) return 0;  // cancelled: nothing recorded, no box
+  }
+  if (progress.received() != listedSize) {
+    // The data ended before the listed size.
+    SetLastErrorMsg(2, ERROR_HANDLE_EOF, nullptr);
+    ShowPlainBox(TEXT_READ_ERROR, CAPTION_ERROR_KOREAN);
+    return 0;
+  }
+  if (!local.Commit()) {
+    SetLastErrorMsg(2, static_cast<int>(local.error()), nullptr);
+    ShowPlainBox(GetLastErrorMsg(), CAPTION_LOCAL_FILE_CREATE);
+    return 0;
+  }
+  progress.Send(UPDATE_EVENT_FILE_DONE);
+  return 1;
+}

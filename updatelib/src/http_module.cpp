@@ -1,0 +1,130 @@
+// Fetching one file from the HTTP update server. Failures are recorded only, never shown.
+#include <stdlib.h>
+
+#include <memory>
+
+#include "pallix.h"
+#include "transfer.h"
+
+namespace {
+
+const int kSendAttempts = 10;
+const DWORD kSendPauseMs = 100;
+
+class RequestHandle {
+ public:
+  ~RequestHandle() {
+    if (handle_) InternetCloseHandle(handle_);
+  }
+  HINTERNET& get() { return handle_; }
+
+ private:
+  HINTERNET handle_ = nullptr;
+};
+
+// An error page is never stored as the file asked for; its status decides the recorded code.
+DWORD CodeForStatus(DWORD status) {
+  if (status == HTTP_STATUS_NOT_FOUND || status == HTTP_STATUS_GONE) return ERROR_FILE_NOT_FOUND;
+  if (status == HTTP_STATUS_DENIED || status == HTTP_STATUS_FORBIDDEN) return ERROR_ACCESS_DENIED;
+  return ERROR_BAD_NET_RESP;
+}
+
+}  // namespace
+
+CKVHttpUpdateModule::CKVHttpUpdateModule() : CKVUpdateModule(), m_hConnection(nullptr), m_TransferBuffer() {
+  m_nProtocol = UPDATE_PROTOCOL_HTTP;
+}
+
+CKVHttpUpdateModule::CKVHttpUpdateModule(char* host, WORD port, char* user, char* password)
+    : CKVUpdateModule(host, port, user, password), m_hConnection(nullptr), m_TransferBuffer() {
+  m_nProtocol = UPDATE_PROTOCOL_HTTP;
+}
+
+CKVHttpUpdateModule::~CKVHttpUpdateModule() {}
+
+int CKVHttpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
+  char localPath[UPDATE_TEXT_SIZE];
+  DWORD error = 0;
+  PendingFile local;
+  if (!LocalTargetFor(remotePath, localDir, m_FileInfo, localPath, sizeof localPath, &error) ||
+      !local.Create(localPath)) {
+    if (!error) error = local.error();
+    SetLastErrorMsg(2, static_cast<int>(error), nullptr);
+    return 0;
+  }
+
+  RequestHandle request;
+  bool sent = false;
+  for (int attempt = 0; attempt < kSendAttempts && !sent; ++attempt) {
+    if (!request.get()) request.get() = HttpOpenRequestA(m_hConnection, "GET", remotePath, nullptr, nullptr, nullptr, 0, 0);
+    if (request.get() && HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0)) {
+      sent = true;
+    } else {
+      m_FileInfo.dwErrorCode = GetLastError();
+      Sleep(kSendPauseMs);
+    }
+  }
+  if (!sent) {
+    SetLastErrorMsg(2, static_cast<int>(m_FileInfo.dwErrorCode), nullptr);
+    return 0;
+  }
+
+  DWORD status = 0;
+  DWORD statusSize = sizeof status;
+  if (!HttpQueryInfoA(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &statusSize, nullptr)) {
+    error = GetLastError();
+    SetLastErrorMsg(2, static_cast<int>(error), nullptr);
+    return 0;
+  }
+  if (status < 200 || status > 299) {
+    SetLastErrorMsg(2, static_cast<int>(CodeForStatus(status)), nullptr);
+    return 0;
+  }
+
+  char lengthText[16];
+  DWORD lengthSize = sizeof lengthText;
+  DWORD index = 0;
+  if (!HttpQueryInfoA(request.get(), HTTP_QUERY_CONTENT_LENGTH, lengthText, &lengthSize, &index)) {
+    error = GetLastError();
+    SetLastErrorMsg(2, static_cast<int>(error), nullptr);
+    return 0;
+  }
+  const DWORD announced = strtoul(lengthText, nullptr, 10);
+
+  TransferProgress progress(m_pfnCallback, this, m_FileInfo, m_bCancelRequest);
+  progress.Begin(announced);
+  std::unique_ptr<BYTE[]> block(new BYTE[TRANSFER_BLOCK_SIZE]);
+  do {
+    DWORD read = 0;
+    if (!InternetReadFile(request.get(), block.get(), TRANSFER_BLOCK_SIZE, &read)) {
+      error = GetLastError();
+      SetLastErrorMsg(2, static_cast<int>(error), nullptr);
+      return 0;
+    }
+    if (read == 0) {
+      progress.ReceivedNothing();
+      if (progress.received() < announced) {
+        // The server ended the body before its announced length.
+        SetLastErrorMsg(2, ERROR_HANDLE_EOF, nullptr);
+        return 0;
+      }
+      break;
+    }
+    if (read > announced - progress.received()) {
+      SetLastErrorMsg(2, ERROR_INVALID_DATA, nullptr);
+      return 0;
+    }
+    if (!local.Write(block.get(), read)) {
+      SetLastErrorMsg(2, static_cast<int>(local.error()), nullptr);
+      return 0;
+    }
+    if (!progress.Received(read, announced)) return 0;  // cancelled: nothing recorded
+  } while (progress.received() < announced);
+
+  if (!local.Commit()) {
+    SetLastErrorMsg(2, static_cast<int>(local.error()), nullptr);
+    return 0;
+  }
+  progress.Send(UPDATE_EVENT_FILE_DONE);
+  return 1;
+}

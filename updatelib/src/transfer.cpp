@@ -1,0 +1,117 @@
+#include "transfer.h"
+
+#include <string.h>
+
+#include "local_paths.h"
+
+bool PendingFile::Create(const char* finalPath) {
+  Discard();
+  size_t length = strlen(finalPath);
+  if (length >= sizeof finalPath_) {
+    error_ = ERROR_FILENAME_EXCED_RANGE;
+    return false;
+  }
+  memcpy(finalPath_, finalPath, length + 1);
+
+  // The temporary file sits beside the real one, so putting it in place is a rename, never a copy.
+  char folder[MAX_PATH];
+  const char* name = LastPathComponent(finalPath_);
+  size_t folderLength = static_cast<size_t>(name - finalPath_);
+  if (folderLength == 0) {
+    strcpy(folder, ".");
+  } else {
+    memcpy(folder, finalPath_, folderLength);
+    folder[folderLength] = '\0';
+  }
+  if (!GetTempFileNameA(folder, "kv", 0, tempPath_)) {
+    error_ = GetLastError();
+    tempPath_[0] = '\0';
+    return false;
+  }
+  file_ = CreateFileA(tempPath_, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file_ == INVALID_HANDLE_VALUE) {
+    error_ = GetLastError();
+    DeleteFileA(tempPath_);
+    tempPath_[0] = '\0';
+    return false;
+  }
+  return true;
+}
+
+bool PendingFile::Write(const void* data, DWORD size) {
+  const BYTE* p = static_cast<const BYTE*>(data);
+  while (size > 0) {
+    DWORD written = 0;
+    if (!WriteFile(file_, p, size, &written, nullptr)) {
+      error_ = GetLastError();
+      return false;
+    }
+    if (written == 0) {
+      error_ = ERROR_WRITE_FAULT;
+      return false;
+    }
+    p += written;
+    size -= written;
+  }
+  return true;
+}
+
+bool PendingFile::Commit() {
+  if (file_ != INVALID_HANDLE_VALUE) {
+    CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+  }
+  if (!MoveFileExA(tempPath_, finalPath_, MOVEFILE_REPLACE_EXISTING)) {
+    error_ = GetLastError();
+    Discard();
+    return false;
+  }
+  tempPath_[0] = '\0';
+  return true;
+}
+
+void PendingFile::Discard() {
+  if (file_ != INVALID_HANDLE_VALUE) {
+    CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+  }
+  if (tempPath_[0]) {
+    DeleteFileA(tempPath_);
+    tempPath_[0] = '\0';
+  }
+}
+
+bool TransferProgress::Received(DWORD bytes, DWORD expected) {
+  while (bytes > 0) {
+    DWORD chunk = bytes < UPDATE_TRANSFER_CHUNK ? bytes : UPDATE_TRANSFER_CHUNK;
+    bytes -= chunk;
+    info_.dwReceivedSize += chunk;
+    Send(UPDATE_EVENT_FILE_PROGRESS);
+    if (info_.dwReceivedSize < expected && cancelRequest_) {
+      cancelRequest_ = 0;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool LocalTargetFor(const char* remotePath, const char* localDir, UPDATING_FILEINFO_STRUCT& info, char* localPath,
+                    size_t localPathSize, DWORD* error) {
+  const char* name = LastPathComponent(remotePath);
+  size_t nameLength = strlen(name);
+  if (nameLength >= sizeof info.szFileName) {
+    info.szFileName[0] = '\0';
+    *error = ERROR_FILENAME_EXCED_RANGE;
+    return false;
+  }
+  memcpy(info.szFileName, name, nameLength + 1);
+  if (!IsSafeLocalName(name)) {
+    *error = ERROR_INVALID_NAME;
+    return false;
+  }
+  if (!BuildLocalPath(localDir, name, localPath, localPathSize)) {
+    *error = ERROR_FILENAME_EXCED_RANGE;
+    return false;
+  }
+  return true;
+}

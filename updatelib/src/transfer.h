@@ -1,0 +1,69 @@
+#pragma once
+#include "pallix.h"
+
+// What both transports do on this side of the wire.
+
+// How many bytes are asked of the network per call: the per-call cost of the network library, not
+// the bytes, decides the speed. The callback and the cancel flag still see 4,096-byte chunks.
+#define TRANSFER_BLOCK_SIZE (64 * 1024)
+
+// The local side of one download. The file grows under a temporary name in its target folder and
+// takes its real name only when the whole file has arrived, so a failed or cancelled download leaves
+// the installed file as it was.
+class PendingFile {
+ public:
+  PendingFile() = default;
+  ~PendingFile() { Discard(); }
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  // False when the temporary file cannot be made; error() holds the system's code.
+  bool Create(const char* finalPath);
+  bool Write(const void* data, DWORD size);
+  // Closes the file and puts it in place of finalPath.
+  bool Commit();
+  // Closes and deletes the temporary file, if there is one.
+  void Discard();
+  DWORD error() const { return error_; }
+
+ private:
+  char finalPath_[UPDATE_TEXT_SIZE] = "";
+  char tempPath_[MAX_PATH] = "";
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  DWORD error_ = 0;
+};
+
+// Progress of one download as the callback sees it.
+class TransferProgress {
+ public:
+  TransferProgress(UPDATE_CALLBACK_FUNC callback, void* module, UPDATING_FILEINFO_STRUCT& info,
+                   volatile int& cancelRequest)
+      : callback_(callback), module_(module), info_(info), cancelRequest_(cancelRequest) {}
+
+  void Send(int event) {
+    if (callback_) callback_(event, module_, info_);
+  }
+  void Begin(DWORD size) {
+    info_.dwFileSize = size;
+    info_.dwReceivedSize = 0;
+    Send(UPDATE_EVENT_FILE_BEGIN);
+  }
+  // Hands on `bytes` newly written bytes in chunks of at most 4,096: each chunk raises the received
+  // count and sends a progress event; after each chunk that leaves the file incomplete the cancel flag
+  // is looked at. False when a cancel request took effect (the flag is then cleared).
+  bool Received(DWORD bytes, DWORD expected);
+  // A read that brought no bytes still reports the count.
+  void ReceivedNothing() { Send(UPDATE_EVENT_FILE_PROGRESS); }
+  DWORD received() const { return info_.dwReceivedSize; }
+
+ private:
+  UPDATE_CALLBACK_FUNC callback_;
+  void* module_;
+  UPDATING_FILEINFO_STRUCT& info_;
+  volatile int& cancelRequest_;
+};
+
+// The local file of a download: folder and the last component of remotePath. False (and nothing
+// created) when the name is not one the server may give or the path does not fit; error gets the code.
+bool LocalTargetFor(const char* remotePath, const char* localDir, UPDATING_FILEINFO_STRUCT& info, char* localPath,
+                    size_t localPathSize, DWORD* error);

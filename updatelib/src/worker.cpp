@@ -1,0 +1,87 @@
+// Starting an update: the version check on the caller's thread, then one worker thread for the run.
+#include <process.h>
+
+#include <new>
+
+#include "local_paths.h"
+#include "messages.h"
+#include "pallix.h"
+#include "text_copy.h"
+
+int CKVUpdateModule::StartUpdateWith(UPDATE_CALLBACK_FUNC callback, char* versionFile, const char* checkFailedText) {
+  if (!CopyFieldText(m_szVersionFile, sizeof m_szVersionFile,
+                     versionFile && *versionFile ? versionFile : "kv_version.dat")) {
+    SetLastErrorMsg(2, ERROR_FILENAME_EXCED_RANGE, nullptr);
+    return 0;
+  }
+  char localPath[UPDATE_TEXT_SIZE];
+  const bool localCopyPresent =
+      BuildLocalPath(nullptr, LastPathComponent(m_szVersionFile), localPath, sizeof localPath) &&
+      GetFileAttributesA(localPath) != INVALID_FILE_ATTRIBUTES;
+  if (!localCopyPresent) {
+    if (!DoUpdateFiles(m_szVersionFile)) return 0;
+  } else {
+    // Left behind by an interrupted check: fetched again, never trusted.
+    char currentFolder[] = "";
+    if (!DownloadFile(m_szVersionFile, currentFolder)) return 0;
+    if (!CheckVersion(m_szVersionFile)) {
+      ShowErrorBox(checkFailedText);
+      return 0;
+    }
+    if (m_nNewVersionCount == 0) return 0;
+  }
+
+  m_nConnectState = CONNECT_STATE_UPDATING;
+  m_pfnCallback = callback;
+  unsigned threadId = 0;
+  HANDLE thread =
+      reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &CKVUpdateModule::UpdateWorkerThread, this, 0, &threadId));
+  if (!thread) {
+    DWORD error = GetLastError();
+    SetLastErrorMsg(2, static_cast<int>(error), nullptr);
+    return 0;
+  }
+  // Nobody waits for a worker; the handle of the previous one is let go when the next one starts.
+  if (m_hWorkerThread) CloseHandle(m_hWorkerThread);
+  m_hWorkerThread = thread;
+  m_nWorkerThreadId = threadId;
+  return 1;
+}
+
+unsigned __stdcall CKVUpdateModule::UpdateWorkerThread(void* module) {
+  CKVUpdateModule* self = static_cast<CKVUpdateModule*>(module);
+  int succeeded = self->UpdateRun(nullptr);
+  if (self->m_pfnCallback)
+    self->m_pfnCallback(succeeded ? UPDATE_EVENT_SUCCEEDED : UPDATE_EVENT_FAILED, self, self->m_FileInfo);
+  return 0;
+}
+
+int CKVFtpUpdateModule::StartUpdate(UPDATE_CALLBACK_FUNC callback, char* versionFile) {
+  return StartUpdateWith(callback, versionFile, TEXT_VERSION_FILE_ERROR);
+}
+
+int CKVHttpUpdateModule::StartUpdate(UPDATE_CALLBACK_FUNC callback, char* versionFile) {
+  return StartUpdateWith(callback, versionFile, TEXT_CHECKING_VERSION_FILE_ERROR);
+}
+
+extern "C" int AU_CHECKUPDATE(int protocol, char* host, WORD port, char* user, char* password, char* versionFile) {
+  CKVUpdateModule* module = nullptr;
+  if (protocol == UPDATE_PROTOCOL_FTP)
+    module = new (std::nothrow) CKVFtpUpdateModule();
+  else if (protocol == UPDATE_PROTOCOL_HTTP)
+    module = new (std::nothrow) CKVHttpUpdateModule();
+  else
+    return 0;
+  if (!module) return 0;
+
+  int result = 0;
+  if (!module->Connect(host, port, user, password)) {
+    ShowErrorBox(TEXT_CANT_CONNECT);
+  } else {
+    char defaultName[] = "kv_version.dat";
+    result = module->DoUpdateFiles(versionFile && *versionFile ? versionFile : defaultName) ? 1 : 0;
+  }
+  module->Disconnect();
+  delete module;
+  return result;
+}
