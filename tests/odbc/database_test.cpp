@@ -1,0 +1,271 @@
+// The database layer against real databases: SQLite through the "SQL Server" driver name and
+// PostgreSQL through its own ODBC driver.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "command.h"
+#include "connection.h"
+#include "environment.h"
+#include "error.h"
+#include "paths.h"
+#include "tempdir.h"
+
+namespace {
+
+std::string UnixPath(std::string winPath) {
+  if (winPath.size() > 2 && winPath[1] == ':') winPath = winPath.substr(2);
+  for (char& c : winPath)
+    if (c == '\\') c = '/';
+  return winPath;
+}
+
+struct Backend {
+  const char* name;
+  const char* blobType;
+};
+
+void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
+
+class Database : public ::testing::TestWithParam<Backend> {
+ protected:
+  bool postgres() const { return std::string(GetParam().name) == "postgres"; }
+
+  void SetUp() override {
+    if (postgres()) {
+      ASSERT_NE("", testkit::Env("KIT_PG_PORT")) << "PostgreSQL was not started by scripts/testenv.sh";
+    }
+    conn_ = Open();
+    Run("DROP TABLE IF EXISTS odbc_probe");
+    Run(std::string("CREATE TABLE odbc_probe (id INTEGER, name VARCHAR(300), data ") + GetParam().blobType + ")");
+  }
+  void TearDown() override {
+    if (conn_ && conn_->connected()) {
+      try {
+        Run("DROP TABLE IF EXISTS odbc_probe");
+      } catch (const odbc::Error&) {
+      }
+    }
+  }
+
+  std::unique_ptr<odbc::Connection> Open() {
+    auto c = std::make_unique<odbc::Connection>(env_);
+    if (postgres())
+      c->ConnectDataSource("MeridalPg", "kit", "kit");
+    else
+      // The SQLite driver takes a Unix path; the "SQL Server" name is served by SQLite in the test setup.
+      c->ConnectDriver({{"DRIVER", "SQL Server"}, {"SERVER", "(local)"}, {"DATABASE", UnixPath(dir_ / "probe.db")}});
+    return c;
+  }
+
+  void Run(const std::string& sql) {
+    odbc::Command cmd(*conn_);
+    cmd.SetCommandText(sql);
+    cmd.Execute();
+  }
+
+  int Count(odbc::Connection& c) {
+    odbc::Command cmd(c);
+    cmd.SetCommandText("select count(*) as rowcount from odbc_probe");
+    cmd.Execute();
+    EXPECT_TRUE(cmd.IsResultSet());
+    EXPECT_TRUE(cmd.FetchNext());
+    int n = cmd.Field("ROWCOUNT").AsLong();
+    EXPECT_FALSE(cmd.FetchNext());
+    return n;
+  }
+
+  testkit::TempDir dir_;
+  odbc::Environment env_;
+  std::unique_ptr<odbc::Connection> conn_;
+};
+
+std::string AllByteValues(size_t length) {
+  std::string bytes(length, '\0');
+  for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+  return bytes;
+}
+
+TEST_P(Database, ValuesComeBackAsStoredWhateverTheirLength) {
+  const std::string big = AllByteValues(100000);
+  const std::string longName(280, 'n');
+  {
+    odbc::Command cmd(*conn_);
+    cmd.SetCommandText("insert into odbc_probe (id, name, data) values (?, ?, ?)");
+    cmd.BindInteger(1, 1);
+    cmd.BindText(2, "O'Neil %s %d");
+    cmd.BindBinary(3, big.data(), big.size());
+    cmd.Execute();
+    EXPECT_FALSE(cmd.IsResultSet());
+    cmd.SetCommandText("insert into odbc_probe (id, name, data) values (?, ?, ?)");
+    cmd.BindInteger(1, 2);
+    cmd.BindText(2, longName);
+    cmd.BindBinary(3, "\x00\x01", 2);
+    cmd.Execute();
+    cmd.SetCommandText("insert into odbc_probe (id, name, data) values (3, NULL, NULL)");
+    cmd.Execute();
+    cmd.SetCommandText("insert into odbc_probe (id, name, data) values (?, ?, ?)");
+    cmd.BindInteger(1, 4);
+    cmd.BindText(2, "");
+    cmd.BindBinary(3, "", 0);
+    cmd.Execute();
+  }
+  odbc::Command cmd(*conn_);
+  cmd.SetCommandText("select Id, Name, Data from odbc_probe order by id");
+  cmd.Execute();
+  ASSERT_TRUE(cmd.IsResultSet());
+
+  ASSERT_TRUE(cmd.FetchNext());
+  EXPECT_EQ(1, cmd.Field("ID").AsLong());
+  EXPECT_EQ("O'Neil %s %d", cmd.Field("name").AsString());
+  EXPECT_TRUE(big == cmd.Field("DaTa").AsBinary()) << "length " << cmd.Field("data").AsBinary().size();
+
+  ASSERT_TRUE(cmd.FetchNext());
+  EXPECT_EQ(longName, cmd.Field("name").AsString());
+  EXPECT_EQ(std::string("\x00\x01", 2), cmd.Field("data").AsBinary());
+
+  ASSERT_TRUE(cmd.FetchNext());
+  EXPECT_TRUE(cmd.Field("name").IsNull());
+  EXPECT_EQ("", cmd.Field("name").AsString());
+  EXPECT_EQ(0u, cmd.Field("data").AsBinary().size());
+  EXPECT_EQ(0, cmd.Field("data").AsLong());
+
+  ASSERT_TRUE(cmd.FetchNext());
+  EXPECT_FALSE(cmd.Field("name").IsNull());
+  EXPECT_EQ("", cmd.Field("name").AsString());
+  EXPECT_EQ(0u, cmd.Field("data").AsBinary().size());
+
+  EXPECT_FALSE(cmd.FetchNext());
+  EXPECT_THROW(cmd.Field("nosuchcolumn"), odbc::Error);
+}
+
+TEST_P(Database, UpdateThatMatchesNoRowIsNotAFailure) {
+  Run("insert into odbc_probe (id, name) values (1, 'a')");
+  odbc::Command cmd(*conn_);
+  cmd.SetCommandText("update odbc_probe set name = ? where id = ?");
+  cmd.BindText(1, "b");
+  cmd.BindInteger(2, 42);
+  EXPECT_NO_THROW(cmd.Execute());
+  EXPECT_EQ(0, cmd.RowsAffected());
+  cmd.SetCommandText("update odbc_probe set name = ? where id = ?");
+  cmd.BindText(1, "b");
+  cmd.BindInteger(2, 1);
+  cmd.Execute();
+  EXPECT_EQ(1, cmd.RowsAffected());
+}
+
+TEST_P(Database, CommitKeepsAndRollbackDropsWithAutocommitOff) {
+  conn_->SetAutoCommit(false);
+  Run("insert into odbc_probe (id) values (1)");
+  conn_->Rollback();
+  Run("insert into odbc_probe (id) values (2)");
+  conn_->Commit();
+  auto other = Open();
+  EXPECT_EQ(1, Count(*other));
+  conn_->SetAutoCommit(true);
+}
+
+TEST_P(Database, ReopenedCursorSeesEveryRowAgain) {
+  Run("insert into odbc_probe (id) values (1)");
+  Run("insert into odbc_probe (id) values (2)");
+  odbc::Command cmd(*conn_);
+  for (int pass = 0; pass < 2; ++pass) {
+    cmd.SetCommandText("select id from odbc_probe order by id");
+    cmd.Execute();
+    ASSERT_TRUE(cmd.FetchNext());
+    EXPECT_EQ(1, cmd.Field("id").AsLong());
+    // The next statement runs with this cursor still open: the command closes it first.
+  }
+  cmd.SetCommandText("update odbc_probe set id = 3 where id = 2");
+  cmd.Execute();
+  EXPECT_EQ(2, Count(*conn_));
+}
+
+TEST_P(Database, FailureCarriesStateAndDriverText) {
+  odbc::Command cmd(*conn_);
+  cmd.SetCommandText("select id from no_such_table");
+  try {
+    cmd.Execute();
+    FAIL() << "no error raised";
+  } catch (const odbc::Error& e) {
+    EXPECT_EQ(5u, e.sqlState().size()) << e.what();
+    EXPECT_NE(std::string::npos, std::string(e.what()).find("no_such_table")) << e.what();
+    EXPECT_FALSE(e.connectionLost()) << e.what();
+  }
+  cmd.SetCommandText("select id from odbc_probe where id = ?");
+  EXPECT_THROW(cmd.Execute(), odbc::Error) << "a statement with an unbound parameter runs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, Database,
+                         ::testing::Values(Backend{"sqlite", "BLOB"}, Backend{"postgres", "BYTEA"}),
+                         [](const ::testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
+
+TEST(Connect, UnknownDataSourceFailsWithoutShowingThePassword) {
+  odbc::Environment env;
+  odbc::Connection conn(env);
+  try {
+    conn.ConnectDataSource("NoSuchSource", "kit", "s3cret-word");
+    FAIL() << "connected";
+  } catch (const odbc::Error& e) {
+    EXPECT_EQ(std::string::npos, std::string(e.what()).find("s3cret-word")) << e.what();
+  }
+  EXPECT_FALSE(conn.connected());
+}
+
+// PostgreSQL through the driver string: a password holding ";UID=" must stay the password.
+TEST(Connect, PasswordCannotAddAttributes) {
+  const std::string port = testkit::Env("KIT_PG_PORT");
+  ASSERT_NE("", port) << "PostgreSQL was not started by scripts/testenv.sh";
+  odbc::Environment env;
+  odbc::Connection conn(env);
+  conn.ConnectDriver({{"DRIVER", "PostgreSQL ANSI"},
+                      {"SERVER", "127.0.0.1"},
+                      {"PORT", port},
+                      {"DATABASE", "meridal"},
+                      {"UID", "kit"},
+                      {"PWD", "x};UID=nobody;PWD={y"}});
+  odbc::Command cmd(conn);
+  cmd.SetCommandText("select current_user as who");
+  cmd.Execute();
+  ASSERT_TRUE(cmd.FetchNext());
+  EXPECT_EQ("kit", cmd.Field("who").AsString());
+}
+
+// A server that drops the connection: the error says so, and the caller can reopen.
+TEST(Connect, LostConnectionIsRecognised) {
+  ASSERT_NE("", testkit::Env("KIT_PG_PORT")) << "PostgreSQL was not started by scripts/testenv.sh";
+  odbc::Environment env;
+  odbc::Connection victim(env), killer(env);
+  victim.ConnectDataSource("MeridalPg", "kit", "kit");
+  killer.ConnectDataSource("MeridalPg", "kit", "kit");
+  auto who = std::make_unique<odbc::Command>(victim);
+  who->SetCommandText("select pg_backend_pid() as pid");
+  who->Execute();
+  ASSERT_TRUE(who->FetchNext());
+  const int pid = who->Field("pid").AsLong();
+  who->Close();
+  odbc::Command kill(killer);
+  kill.SetCommandText("select pg_terminate_backend(?)");
+  kill.BindInteger(1, pid);
+  kill.Execute();
+  kill.Close();
+  Sleep(200);
+  try {
+    who->SetCommandText("select 1 as one");
+    who->Execute();
+    FAIL() << "statement ran on a dropped connection";
+  } catch (const odbc::Error& e) {
+    EXPECT_TRUE(e.connectionLost()) << e.what();
+  }
+  who.reset();
+  victim.Disconnect();
+  victim.ConnectDataSource("MeridalPg", "kit", "kit");
+  who = std::make_unique<odbc::Command>(victim);
+  who->SetCommandText("select 1 as one");
+  who->Execute();
+  ASSERT_TRUE(who->FetchNext());
+  EXPECT_EQ(1, who->Field("one").AsLong());
+}
+
+}  // namespace
