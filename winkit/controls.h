@@ -1,0 +1,122 @@
+#pragma once
+// The plain controls: panel, group box, label, edit, memo, button, check box, image.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "control.h"
+
+namespace winkit {
+
+enum class TextAlign { Left, Center, Right };
+enum class Bevel { None, Raised, Lowered };
+
+class Panel : public Container {
+public:
+    explicit Panel(Container& parent, int left = 0, int top = 0, int width = 185, int height = 41);
+    void SetBevel(Bevel b);
+    void SetBorder(bool singleBorder);
+    void SetAlignment(TextAlign a);
+    void SetText(const std::string& text) override;
+    // Mouse button pressed on the panel's own surface: button (MK_LBUTTON...), x, y.
+    std::function<void(int button, int x, int y)> OnMouseDown;
+
+    // Lets the window follow the mouse as if its caption were dragged (the 0xF012 system command).
+    static void DragWindow(HWND window);
+
+protected:
+    void WndProc(Message& m) override;
+    void Paint(HDC dc, const RECT& client) override;
+
+private:
+    Bevel bevel_ = Bevel::Raised;
+    TextAlign alignment_ = TextAlign::Center;
+};
+
+class GroupBox : public Container {
+public:
+    explicit GroupBox(Container& parent, int left = 0, int top = 0, int width = 185, int height = 105,
+                      const std::string& caption = "");
+    void SetText(const std::string& text) override;
+
+protected:
+    void Paint(HDC dc, const RECT& client) override;
+};
+
+class Label : public Control {
+public:
+    explicit Label(Container& parent, int left = 0, int top = 0, const std::string& caption = "");
+    void SetText(const std::string& text) override;
+    void SetAutoSize(bool on);   // on by default: the label fits its text
+    void SetAlignment(TextAlign a);
+    HBRUSH CtlColor(HDC dc) override;
+
+protected:
+    void FontChanged() override;
+
+private:
+    void Fit();
+    bool autoSize_ = true;
+};
+
+class Edit : public Control {
+public:
+    explicit Edit(Container& parent, int left = 0, int top = 0, int width = 121, int height = 21,
+                  const std::string& text = "");
+    void SetReadOnly(bool on);
+    void SetNumbersOnly(bool on);
+    void SetBorder(bool on);
+    std::function<void()> OnChange;   // every change of the text, typed or set
+    std::function<void()> OnClick;    // left mouse click into the field
+    std::function<void()> OnExit;     // the field lost the focus
+    void Command(WORD code) override;
+    HBRUSH CtlColor(HDC dc) override;
+
+protected:
+    Edit(Container& parent, int left, int top, int width, int height, const std::string& text, DWORD style);
+    bool PreMessage(Message& m) override;
+};
+
+class Memo : public Edit {
+public:
+    explicit Memo(Container& parent, int left = 0, int top = 0, int width = 185, int height = 89);
+    void SetLines(const std::vector<std::string>& lines);
+    std::vector<std::string> Lines() const;
+};
+
+class Button : public Control {
+public:
+    explicit Button(Container& parent, int left = 0, int top = 0, int width = 75, int height = 25,
+                    const std::string& caption = "");
+    std::function<void()> OnClick;
+    // Runs OnClick as a user's click would (errors propagate to the caller).
+    void Click();
+    void Command(WORD code) override;
+};
+
+class CheckBox : public Control {
+public:
+    explicit CheckBox(Container& parent, int left = 0, int top = 0, int width = 97, int height = 17,
+                      const std::string& caption = "");
+    bool Checked() const;
+    // A change of state runs OnClick, as a click by the user does.
+    void SetChecked(bool on);
+    std::function<void()> OnClick;
+    void Command(WORD code) override;
+    HBRUSH CtlColor(HDC dc) override;
+};
+
+// A picture: a bitmap stretched over the control, or the control's colour when it has none.
+class Image : public Control {
+public:
+    explicit Image(Container& parent, int left = 0, int top = 0, int width = 105, int height = 105);
+    ~Image() override;
+    void SetBitmap(HBITMAP bitmap);   // takes ownership
+    bool LoadResource(const char* name);   // a bitmap resource of the exe
+
+private:
+    static LRESULT CALLBACK ImageProc(HWND, UINT, WPARAM, LPARAM);
+    HBITMAP bitmap_ = nullptr;
+};
+
+}  // namespace winkit

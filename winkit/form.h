@@ -1,0 +1,68 @@
+#pragma once
+// A top-level window owned by the application's window. Declare a program's window as a class
+// derived from Form with its controls as members (parents before children) and bind handlers
+// in the constructor.
+#include <functional>
+#include <string>
+
+#include "control.h"
+
+namespace winkit {
+
+enum class BorderStyle { None, Single, Sizeable, Dialog };
+enum class FormPosition { Designed, ScreenCenter };
+
+// Modal results.
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+
+class Form : public Container {
+public:
+    // className: the window class name other programs see (one class per form class is handy).
+    explicit Form(const char* className = "WinkitForm");
+    ~Form() override;
+
+    void SetBorderStyle(BorderStyle b);
+    BorderStyle GetBorderStyle() const { return border_; }
+    // System menu (with its close box), minimise and maximise boxes; only with a border.
+    void SetBorderIcons(bool systemMenu, bool minimize, bool maximize);
+    void SetStayOnTop(bool on);
+    void SetPosition(FormPosition p) { position_ = p; }
+    void SetClientSize(int width, int height);
+    // Centres the window on the screen: (screen - window) / 2, halves to the even neighbour.
+    void CenterOnScreen();
+
+    // Show: OnShow runs first, then the window appears (and is activated).
+    void SetVisible(bool visible) override;
+    void BringToFront();
+
+    // Close: OnCloseQuery may refuse; then OnClose; a modal form ends its modal loop, the main
+    // form ends the application, any other form hides.
+    void Close();
+    int ShowModal();
+    bool Modal() const { return modal_; }
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int r) { modalResult_ = r; }
+
+    void SetMenu(HMENU menu);   // a menu bar (see MainMenu)
+
+    std::function<void()> OnShow;
+    std::function<void(bool& canClose)> OnCloseQuery;
+    std::function<void()> OnClose;
+    std::function<void()> OnActivate;
+
+protected:
+    void WndProc(Message& m) override;
+
+private:
+    void ApplyStyle();
+    BorderStyle border_ = BorderStyle::Sizeable;
+    bool sysMenu_ = true, minBox_ = true, maxBox_ = true;
+    FormPosition position_ = FormPosition::Designed;
+    bool shownOnce_ = false;
+    bool modal_ = false;
+    int modalResult_ = mrNone;
+};
+
+}  // namespace winkit

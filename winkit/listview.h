@@ -1,0 +1,56 @@
+#pragma once
+// A report-style list view: items with a caption and sub-items, whole-row single selection.
+// The texts live in the control itself, so other programs can read them.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "control.h"
+
+namespace winkit {
+
+class ListView : public Control {
+public:
+    explicit ListView(Container& parent, int left = 0, int top = 0, int width = 250, int height = 150);
+
+    // width -1: sized to fit the header and texts when items change.
+    void AddColumn(const std::string& caption, int width);
+    int ColumnCount() const { return static_cast<int>(columns_.size()); }
+    int ColumnWidth(int column) const;
+
+    int Count() const { return static_cast<int>(rows_.size()); }
+    int AddItem(const std::string& caption);            // returns its index
+    int InsertItem(int index, const std::string& caption);
+    void DeleteItem(int index);
+    void Clear();
+
+    // Index checks raise winkit::Error "List index out of bounds (<i>)".
+    std::string ItemCaption(int index) const;
+    void SetItemCaption(int index, const std::string& caption);
+    int SubItemCount(int index) const;
+    std::string SubItem(int index, int sub) const;        // sub 0 is the second column
+    void SetSubItem(int index, int sub, const std::string& text);
+    void AddSubItem(int index, const std::string& text);
+
+    int Selected() const;       // -1 when none
+    void Select(int index);     // -1 clears; runs OnSelectItem as a user's selection does
+
+    void SetColor(Color c) override;
+
+    // Selection of a row changed: its index and whether it is now selected.
+    std::function<void(int index, bool selected)> OnSelectItem;
+
+    LRESULT Notify(NMHDR* hdr) override;
+
+private:
+    struct Row {
+        std::string caption;
+        std::vector<std::string> sub;
+    };
+    void CheckIndex(int index) const;
+    void FitAutoColumns();
+    std::vector<int> columns_;  // design widths (-1 = auto)
+    std::vector<Row> rows_;
+};
+
+}  // namespace winkit

@@ -1,0 +1,37 @@
+#include "thread.h"
+
+#include "application.h"
+
+namespace winkit {
+
+Thread::Thread() = default;
+
+Thread::~Thread() {
+    if (handle_) CloseHandle(handle_);
+}
+
+void Thread::Start() {
+    DWORD tid = 0;
+    // Suspended first, so the handle is stored before a short Execute can free the object.
+    handle_ = CreateThread(nullptr, 0, Entry, this, CREATE_SUSPENDED, &tid);
+    if (handle_) ResumeThread(handle_);
+}
+
+void Thread::WaitFor() {
+    if (handle_) WaitForSingleObject(handle_, INFINITE);
+}
+
+void Thread::PostToUi(std::function<void()> fn) { winkit::PostToUi(std::move(fn)); }
+
+DWORD WINAPI Thread::Entry(void* self) {
+    Thread* t = static_cast<Thread*>(self);
+    try {
+        t->Execute();
+    } catch (...) {
+        // A worker reports its own failures through PostToUi; nothing else may see this one.
+    }
+    if (t->FreeOnTerminate) delete t;
+    return 0;
+}
+
+}  // namespace winkit
