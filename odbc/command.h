@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "connection.h"
+#include "error.h"
 #include "handle.h"
 
 namespace odbc {

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// The stored item format: images are runs of 10-byte item records with no header.
+namespace tarnby {
+
+const size_t kItemSize = 10;
+const size_t kInventorySlots = 76;
+const size_t kWarehouseSlots = 120;
+const size_t kInventoryBytes = kInventorySlots * kItemSize;  // 760
+const size_t kWarehouseBytes = kWarehouseSlots * kItemSize;  // 1200
+
+const uint32_t kNoSerial = 0x00000000;
+const uint32_t kEmptySlot = 0xFFFFFFFF;
+
+// Bytes 3-6, most significant byte first.
+uint32_t ItemSerial(const uint8_t* item);
+// Bytes 3-6, least significant byte first: the serial's bytes reversed.
+uint32_t ItemSortKey(const uint8_t* item);
+// Equal first byte and equal bytes 3-6.
+bool IsSameItem(const uint8_t* a, const uint8_t* b);
+// Serials 0 (no serial) and 0xFFFFFFFF (empty slot) stay out of the scan.
+bool TakesPartInScan(uint32_t serial);
+// Sets the slot's ten bytes to 0xFF.
+void WipeSlot(uint8_t* image, size_t slot);
+// Copies a stored value into a zeroed image when 1 <= length <= imageBytes; otherwise the image stays
+// all zero. Returns whether the value was taken.
+bool TakeStoredImage(uint8_t* image, size_t imageBytes, const void* stored, size_t length);
+
+}  // namespace tarnby

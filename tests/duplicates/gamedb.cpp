@@ -1,0 +1,138 @@
+#include "gamedb.h"
+
+#include <windows.h>
+
+#include "paths.h"
+
+std::string UnixPath(std::string winPath) {
+  if (winPath.size() > 2 && winPath[1] == ':') winPath = winPath.substr(2);
+  for (char& c : winPath)
+    if (c == '\\') c = '/';
+  return winPath;
+}
+
+namespace {
+
+odbc::ConnectionAttributes PgAttributes(const std::string& database) {
+  return {{"DRIVER", "PostgreSQL ANSI"}, {"SERVER", "127.0.0.1"}, {"PORT", testkit::Env("KIT_PG_PORT")},
+          {"DATABASE", database},        {"UID", "kit"},         {"PWD", "kit"}};
+}
+
+}  // namespace
+
+GameDb::GameDb(Kind kind, const std::string& folder) : kind_(kind), folder_(folder) {
+  conn_ = std::make_unique<odbc::Connection>(env_);
+  if (kind_ == Sqlite) {
+    conn_->ConnectDriver({{"DRIVER", "SQL Server"}, {"SERVER", "(local)"}, {"DATABASE", UnixPath(folder + "\\game.db")}});
+    Exec("CREATE TABLE character (Name VARCHAR(2000), AccountID VARCHAR(2000), Inventory BLOB)");
+    Exec("CREATE TABLE warehouse (AccountID VARCHAR(2000), Items BLOB)");
+    Exec("CREATE TABLE audit (id INTEGER PRIMARY KEY AUTOINCREMENT, tbl VARCHAR(20), rowkey VARCHAR(2000), image BLOB)");
+    Exec("CREATE TRIGGER character_audit AFTER UPDATE ON character BEGIN "
+         "INSERT INTO audit (tbl, rowkey, image) VALUES ('character', NEW.Name, NEW.Inventory); END");
+    Exec("CREATE TRIGGER warehouse_audit AFTER UPDATE ON warehouse BEGIN "
+         "INSERT INTO audit (tbl, rowkey, image) VALUES ('warehouse', NEW.AccountID, NEW.Items); END");
+    return;
+  }
+  // A database of the test's own, so tests and other suites on the same server never meet.
+  pgName_ = "tarnby_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(GetTickCount());
+  {
+    odbc::Connection admin(env_);
+    admin.ConnectDriver(PgAttributes("meridal"));
+    odbc::Command cmd(admin);
+    cmd.SetCommandText("CREATE DATABASE " + pgName_);
+    cmd.Execute();
+  }
+  conn_->ConnectDriver(PgAttributes(pgName_));
+  Exec("CREATE TABLE character (Name VARCHAR(2000), AccountID VARCHAR(2000), Inventory BYTEA)");
+  Exec("CREATE TABLE warehouse (AccountID VARCHAR(2000), Items BYTEA)");
+  Exec("CREATE TABLE audit (id SERIAL PRIMARY KEY, tbl VARCHAR(20), rowkey VARCHAR(2000), image BYTEA)");
+  Exec("CREATE FUNCTION character_audit() RETURNS trigger AS $$ BEGIN "
+       "INSERT INTO audit (tbl, rowkey, image) VALUES ('character', NEW.name, NEW.inventory); RETURN NEW; "
+       "END $$ LANGUAGE plpgsql");
+  Exec("CREATE TRIGGER character_audit AFTER UPDATE ON character FOR EACH ROW EXECUTE FUNCTION character_audit()");
+  Exec("CREATE FUNCTION warehouse_audit() RETURNS trigger AS $$ BEGIN "
+       "INSERT INTO audit (tbl, rowkey, image) VALUES ('warehouse', NEW.accountid, NEW.items); RETURN NEW; "
+       "END $$ LANGUAGE plpgsql");
+  Exec("CREATE TRIGGER warehouse_audit AFTER UPDATE ON warehouse FOR EACH ROW EXECUTE FUNCTION warehouse_audit()");
+}
+
+GameDb::~GameDb() {
+  conn_.reset();
+  if (kind_ != Postgres) return;
+  try {
+    odbc::Connection admin(env_);
+    admin.ConnectDriver(PgAttributes("meridal"));
+    odbc::Command cmd(admin);
+    cmd.SetCommandText("DROP DATABASE IF EXISTS " + pgName_);
+    cmd.Execute();
+  } catch (const odbc::Error&) {
+  }
+}
+
+std::string GameDb::databaseSetting() const { return kind_ == Sqlite ? "game.db" : pgName_; }
+
+void GameDb::Exec(const std::string& sql) {
+  odbc::Command cmd(*conn_);
+  cmd.SetCommandText(sql);
+  cmd.Execute();
+}
+
+void GameDb::AddCharacter(const std::string& name, const std::string& account, const std::string& image,
+                          bool nullImage) {
+  odbc::Command cmd(*conn_);
+  cmd.SetCommandText(nullImage ? "INSERT INTO character (Name, AccountID, Inventory) VALUES (?, ?, NULL)"
+                               : "INSERT INTO character (Name, AccountID, Inventory) VALUES (?, ?, ?)");
+  cmd.BindText(1, name);
+  cmd.BindText(2, account);
+  if (!nullImage) cmd.BindBinary(3, image.data(), image.size());
+  cmd.Execute();
+}
+
+void GameDb::AddWarehouse(const std::string& account, const std::string& image, bool nullImage) {
+  odbc::Command cmd(*conn_);
+  cmd.SetCommandText(nullImage ? "INSERT INTO warehouse (AccountID, Items) VALUES (?, NULL)"
+                               : "INSERT INTO warehouse (AccountID, Items) VALUES (?, ?)");
+  cmd.BindText(1, account);
+  if (!nullImage) cmd.BindBinary(2, image.data(), image.size());
+  cmd.Execute();
+}
+
+void GameDb::FailUpdatesOf(const std::string& name) {
+  // The name goes into the trigger's text: tests pass plain names only.
+  if (kind_ == Sqlite) {
+    Exec("CREATE TRIGGER refuse_update BEFORE UPDATE ON character WHEN OLD.Name = '" + name +
+         "' BEGIN SELECT RAISE(ABORT, 'updates refused for this row'); END");
+    return;
+  }
+  Exec("CREATE FUNCTION refuse_update() RETURNS trigger AS $$ BEGIN IF OLD.name = '" + name +
+       "' THEN RAISE EXCEPTION 'updates refused for this row'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+  Exec("CREATE TRIGGER refuse_update BEFORE UPDATE ON character FOR EACH ROW EXECUTE FUNCTION refuse_update()");
+}
+
+std::string GameDb::Read(const std::string& sql, const std::string& key) {
+  odbc::Command cmd(*conn_);
+  cmd.SetCommandText(sql);
+  cmd.BindText(1, key);
+  cmd.Execute();
+  if (!cmd.FetchNext()) return "<no row>";
+  const odbc::FieldValue& v = cmd.Field("image");
+  return v.IsNull() ? "<NULL>" : v.AsBinary();
+}
+
+std::string GameDb::Inventory(const std::string& name) {
+  return Read("SELECT Inventory AS image FROM character WHERE Name = ?", name);
+}
+
+std::string GameDb::Items(const std::string& account) {
+  return Read("SELECT Items AS image FROM warehouse WHERE AccountID = ?", account);
+}
+
+std::vector<GameDb::Write> GameDb::Audit() {
+  odbc::Command cmd(*conn_);
+  cmd.SetCommandText("SELECT tbl, rowkey, image FROM audit ORDER BY id");
+  cmd.Execute();
+  std::vector<Write> writes;
+  while (cmd.FetchNext())
+    writes.push_back({cmd.Field("tbl").AsString(), cmd.Field("rowkey").AsString(), cmd.Field("image").AsBinary()});
+  return writes;
+}

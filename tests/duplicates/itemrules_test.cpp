@@ -1,0 +1,122 @@
+// The item rules on single records and images.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "imagepack.h"
+#include "itemrules.h"
+
+namespace {
+
+using tarnby::kItemSize;
+
+std::vector<uint8_t> Record(uint8_t first, uint8_t b3, uint8_t b4, uint8_t b5, uint8_t b6, uint8_t other = 0x42) {
+  return {first, other, other, b3, b4, b5, b6, other, other, other};
+}
+
+TEST(ItemRules, SerialAndSortKey) {
+  struct Case {
+    std::vector<uint8_t> item;
+    uint32_t serial;
+    uint32_t key;
+    bool scanned;
+  };
+  const Case cases[] = {
+      {Record(1, 0x00, 0x00, 0x01, 0x02), 0x00000102, 0x02010000, true},
+      {Record(1, 0x00, 0x00, 0x02, 0x01), 0x00000201, 0x01020000, true},
+      {Record(9, 0x12, 0x34, 0x56, 0x78), 0x12345678, 0x78563412, true},
+      {Record(1, 0x00, 0x00, 0x00, 0x00), 0x00000000, 0x00000000, false},         // no serial
+      {Record(0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF), 0x00000000, 0, false},         // whatever the rest holds
+      {Record(1, 0xFF, 0xFF, 0xFF, 0xFF), 0xFFFFFFFF, 0xFFFFFFFF, false},         // empty slot, other bytes not 0xFF
+      {Record(1, 0xFF, 0xFF, 0xFF, 0xFE), 0xFFFFFFFE, 0xFEFFFFFF, true},
+      {Record(1, 0x00, 0x00, 0x00, 0x01), 0x00000001, 0x01000000, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.serial, tarnby::ItemSerial(c.item.data()));
+    EXPECT_EQ(c.key, tarnby::ItemSortKey(c.item.data()));
+    EXPECT_EQ(c.scanned, tarnby::TakesPartInScan(tarnby::ItemSerial(c.item.data()))) << std::hex << c.serial;
+  }
+  // Serial 0x201 sorts before 0x102.
+  EXPECT_LT(tarnby::ItemSortKey(Record(1, 0, 0, 2, 1).data()), tarnby::ItemSortKey(Record(1, 0, 0, 1, 2).data()));
+}
+
+TEST(ItemRules, SameItemNeedsFirstByteAndSerial) {
+  struct Case {
+    std::vector<uint8_t> a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {Record(5, 0x12, 0x34, 0x56, 0x78), Record(5, 0x12, 0x34, 0x56, 0x78), true},
+      {Record(5, 0x12, 0x34, 0x56, 0x78), Record(6, 0x12, 0x34, 0x56, 0x78), false},
+      {Record(5, 0x12, 0x34, 0x56, 0x78), Record(5, 0x12, 0x34, 0x56, 0x79), false},
+      {Record(5, 0x12, 0x34, 0x56, 0x78, 0x00), Record(5, 0x12, 0x34, 0x56, 0x78, 0x99), true},  // rest ignored
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.same, tarnby::IsSameItem(c.a.data(), c.b.data()));
+  // Different first bytes with one serial share a sort key.
+  EXPECT_EQ(tarnby::ItemSortKey(Record(5, 0x12, 0x34, 0x56, 0x78).data()),
+            tarnby::ItemSortKey(Record(6, 0x12, 0x34, 0x56, 0x78).data()));
+}
+
+TEST(ItemRules, WipeSetsTheWholeSlotOnly) {
+  for (size_t slot : {size_t(0), size_t(37), size_t(75)}) {
+    std::vector<uint8_t> image(tarnby::kInventoryBytes, 0x11);
+    tarnby::WipeSlot(image.data(), slot);
+    for (size_t i = 0; i < image.size(); ++i) {
+      const bool inSlot = i / kItemSize == slot;
+      ASSERT_EQ(inSlot ? 0xFF : 0x11, image[i]) << "slot " << slot << " byte " << i;
+    }
+    tarnby::WipeSlot(image.data(), slot);  // wiping again changes nothing
+    EXPECT_EQ(0x11, image[slot == 0 ? 10 : 0]);
+  }
+  std::vector<uint8_t> warehouse(tarnby::kWarehouseBytes, 0);
+  tarnby::WipeSlot(warehouse.data(), 119);
+  EXPECT_EQ(std::vector<uint8_t>(10, 0xFF), std::vector<uint8_t>(warehouse.begin() + 1190, warehouse.end()));
+}
+
+TEST(ItemRules, StoredValueTakenOnlyWhenItFits) {
+  struct Case {
+    size_t length;
+    size_t imageBytes;
+    bool taken;
+  };
+  const Case cases[] = {{0, 760, false}, {1, 760, true},  {15, 760, true},    {500, 760, true},
+                        {760, 760, true}, {761, 760, false}, {1200, 1200, true}, {1201, 1200, false}};
+  for (const Case& c : cases) {
+    std::string stored(c.length, '\x07');
+    std::vector<uint8_t> image(c.imageBytes, 0x55);
+    EXPECT_EQ(c.taken, tarnby::TakeStoredImage(image.data(), image.size(), stored.data(), stored.size()))
+        << c.length;
+    for (size_t i = 0; i < image.size(); ++i)
+      ASSERT_EQ(c.taken && i < c.length ? 0x07 : 0x00, image[i]) << c.length << " byte " << i;
+  }
+  // A 15-byte value: record 1's serial reads bytes 13 and 14 followed by two zero bytes.
+  std::string stored(15, '\0');
+  stored[13] = 0x12;
+  stored[14] = 0x34;
+  std::vector<uint8_t> image(tarnby::kInventoryBytes);
+  tarnby::TakeStoredImage(image.data(), image.size(), stored.data(), stored.size());
+  EXPECT_EQ(0x12340000u, tarnby::ItemSerial(image.data() + 10));
+}
+
+TEST(ImagePack, RoundTripKeepsEveryByte) {
+  std::vector<std::vector<uint8_t>> images;
+  images.push_back(std::vector<uint8_t>(tarnby::kWarehouseBytes, 0));     // all zero
+  images.push_back(std::vector<uint8_t>(tarnby::kWarehouseBytes, 0xFF));  // all wiped
+  std::vector<uint8_t> mixed(tarnby::kWarehouseBytes, 0xFF);
+  for (size_t i = 0; i < 500; ++i) mixed[i] = static_cast<uint8_t>(i * 13);
+  std::memset(mixed.data() + 600, 0, 25);  // a zero slot and a half-zero one
+  mixed[1199] = 0xFE;                      // last slot almost wiped
+  images.push_back(mixed);
+  for (const auto& image : images) {
+    const std::string packed = tarnby::PackImage(image.data(), tarnby::kWarehouseSlots);
+    std::vector<uint8_t> back(tarnby::kWarehouseBytes, 0x33);
+    tarnby::UnpackImage(packed, back.data(), tarnby::kWarehouseSlots);
+    EXPECT_EQ(image, back);
+  }
+  EXPECT_TRUE(tarnby::PackImage(images[0].data(), tarnby::kWarehouseSlots).empty());
+  EXPECT_EQ(tarnby::kWarehouseSlots, tarnby::PackImage(images[1].data(), tarnby::kWarehouseSlots).size());
+}
+
+}  // namespace
