@@ -1,0 +1,43 @@
+#include "killbyexename.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#if defined(_WIN32) && !defined(_WIN64)
+// The 32-bit release build keeps the entry record size older callers of this snapshot expect.
+static_assert(sizeof(PROCESSENTRY32) == 296, "PROCESSENTRY32 is 296 bytes in the 32-bit build");
+#endif
+
+namespace {
+
+// Only A to Z change: exe names are compared byte for byte otherwise.
+std::string lowered(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+}  // namespace
+
+bool exefilematches(const std::string& exefile, const std::string& name) {
+  const std::string wanted = lowered(name);
+  const std::string whole = lowered(exefile);
+  const std::string::size_type cut = whole.find_last_of("\\:");
+  const std::string filepart = cut == std::string::npos ? whole : whole.substr(cut + 1);
+  return filepart == wanted || whole == wanted;
+}
+
+void killbyexename(const std::string& name) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  PROCESSENTRY32 entry;
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    if (!exefilematches(entry.szExeFile, name)) continue;
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, entry.th32ProcessID);
+    if (!process) continue;
+    TerminateProcess(process, 0);
+    CloseHandle(process);
+  }
+  CloseHandle(snapshot);
+}
