@@ -7,7 +7,7 @@
 namespace tarnby {
 namespace {
 
-enum SlotKind : char { kZeroSlot = 0, kFilledSlot = 1, kStoredSlot = 2 };
+const char kZeroSlot = 0, kFilledSlot = 1, kStoredSlot = kPackedStoredSlot;
 
 bool AllBytes(const uint8_t* record, uint8_t value) {
   for (size_t i = 0; i < kItemSize; ++i)

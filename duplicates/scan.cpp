@@ -8,17 +8,23 @@
 namespace tarnby {
 namespace {
 
-void CollectImage(const std::string& packed, size_t slots, uint32_t row, uint8_t inWarehouse,
-                  std::vector<FoundItem>& out) {
-  if (packed.empty()) return;  // no value taken: nothing to collect
-  uint8_t image[kWarehouseBytes];
-  UnpackImage(packed, image, slots);
+// Walks a packed image (see imagepack.h) without unpacking it: only stored slots can hold a serial
+// that takes part. With out == nullptr only counts.
+size_t CollectImage(const std::string& packed, size_t slots, uint32_t row, uint8_t inWarehouse,
+                    std::vector<FoundItem>* out) {
+  if (packed.empty()) return 0;  // no value taken: nothing to collect
+  size_t found = 0;
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(packed.data());
   for (size_t s = 0; s < slots; ++s) {
-    const uint8_t* item = image + s * kItemSize;
+    if (*p++ != kPackedStoredSlot) continue;
+    const uint8_t* item = p;
+    p += kItemSize;
     const uint32_t serial = ItemSerial(item);
     if (!TakesPartInScan(serial)) continue;
-    out.push_back(FoundItem{serial, row, item[0], static_cast<uint8_t>(s), inWarehouse});
+    ++found;
+    if (out) out->push_back(FoundItem{serial, row, item[0], static_cast<uint8_t>(s), inWarehouse});
   }
+  return found;
 }
 
 uint32_t SortKey(const FoundItem& e) {
@@ -29,12 +35,16 @@ uint32_t SortKey(const FoundItem& e) {
 
 std::vector<FoundItem> CollectFoundItems(const std::vector<WarehouseRecord>& warehouses,
                                          const std::vector<CharacterRecord>& characters) {
+  // Counted first, so the array is created once at its final size.
+  size_t count = 0;
+  for (const WarehouseRecord& w : warehouses) count += CollectImage(w.Items, kWarehouseSlots, 0, 1, nullptr);
+  for (const CharacterRecord& c : characters) count += CollectImage(c.Inventory, kInventorySlots, 0, 0, nullptr);
   std::vector<FoundItem> entries;
+  entries.reserve(count);
   for (size_t w = 0; w < warehouses.size(); ++w)
-    CollectImage(warehouses[w].Items, kWarehouseSlots, static_cast<uint32_t>(w), 1, entries);
+    CollectImage(warehouses[w].Items, kWarehouseSlots, static_cast<uint32_t>(w), 1, &entries);
   for (size_t c = 0; c < characters.size(); ++c)
-    CollectImage(characters[c].Inventory, kInventorySlots, static_cast<uint32_t>(c), 0, entries);
-  entries.shrink_to_fit();
+    CollectImage(characters[c].Inventory, kInventorySlots, static_cast<uint32_t>(c), 0, &entries);
   return entries;
 }
 
