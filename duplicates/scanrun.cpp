@@ -1,6 +1,7 @@
 #include "scanrun.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ namespace {
 struct ScanState {
   odbc::Environment environment;
   odbc::Connection connection{environment};
-  odbc::Command* command = nullptr;
+  std::unique_ptr<odbc::Command> command;  // attached to the connection, reused for every statement
   int accountCount = 0;
   int characterCount = 0;
   std::vector<CharacterRecord> characters;
@@ -48,6 +49,7 @@ bool Connect(ScanState& s, const Settings& settings, const std::string& connectS
                                 {"PWD", settings.Password}});
     // Each handled entry is committed on its own right after its update.
     s.connection.SetAutoCommit(false);
+    s.command = std::make_unique<odbc::Command>(s.connection);
     return true;
   } catch (const odbc::Error&) {
     printf("ERROR: Cannot connect to database \"%s\"\n", connectString.c_str());
@@ -205,8 +207,7 @@ int Run() {
   const std::string connectString = "@" + settings.Database;
   if (!Connect(s, settings, connectString)) return 1;
   settings.Password.assign(settings.Password.size(), '\0');
-  odbc::Command command(s.connection);
-  s.command = &command;
+  odbc::Command& command = *s.command;
 
   s.accountCount = CountRows(command, "select count(*) as usercount from warehouse", "usercount");
   printf("Accounts: %d\r\n", s.accountCount);
@@ -221,7 +222,7 @@ int Run() {
 
   printf("\n\n\n");
   fflush(stdout);
-  s.command = nullptr;
+  s.command.reset();  // before the connection goes
   return 0;
 }
 
@@ -235,6 +236,8 @@ int RunScan() {
     printf("\nERROR: %s\n", e.what());
   } catch (const std::bad_alloc&) {
     printf("\nERROR: out of memory\n");
+  } catch (const std::exception& e) {
+    printf("\nERROR: %s\n", e.what());
   }
   fflush(stdout);
   return 1;

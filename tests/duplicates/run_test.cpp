@@ -266,6 +266,30 @@ TEST_P(TarnbyRun, FailedUpdateStopsWithStatusOneKeepingWhatWasCommitted) {
             Log());
 }
 
+TEST_P(TarnbyRun, LongNamesAreTakenWholeAndLogLinesCutToFit) {
+  const std::string name1(1500, 'N'), name2 = std::string(1499, 'N') + "2", account(1100, 'A');
+  const Item copy{0, 1, 0x00000102};
+  db_->AddCharacter(name1, account, Image(kInventory, {copy}));
+  db_->AddCharacter(name2, account, Image(kInventory, {copy}));
+  WriteIni(db_->databaseSetting());
+
+  const testkit::RunResult run = RunTarnby();
+  EXPECT_EQ(0u, run.exitCode) << run.output.substr(0, 300);
+  // The update finds each row by its whole name and account id.
+  const std::vector<GameDb::Write> audit = db_->Audit();
+  ASSERT_EQ(2u, audit.size());
+  EXPECT_EQ(name1, audit[0].key);
+  EXPECT_EQ(name2, audit[1].key);
+  const std::string wiped = Image(kInventory, {}).replace(0, 10, std::string(10, '\xFF'));
+  EXPECT_TRUE(wiped == db_->Inventory(name1));
+  EXPECT_TRUE(wiped == db_->Inventory(name2));
+  // Each logged message holds at most 1023 characters: these lose their ends, line feed included.
+  const std::string accountLine = ("Account: " + account).substr(0, 1023);
+  const std::string entry1 = accountLine + ("Character: " + name1).substr(0, 1023) + "serial: 0x00000102\r\r\n\r\n";
+  const std::string entry2 = accountLine + ("Character: " + name2).substr(0, 1023) + "serial: 0x00000102\r\r\n\r\n";
+  EXPECT_EQ(kPairHeader + entry1 + entry2, Log());
+}
+
 #ifdef TARNBY_TEST_POSTGRES
 INSTANTIATE_TEST_SUITE_P(Database, TarnbyRun, ::testing::Values(GameDb::Postgres),
 #else
