@@ -1,0 +1,102 @@
+#include "configstore.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "launchlog.h"
+#include "textrules.h"
+#include "error.h"
+#include "inifile.h"
+
+namespace {
+
+// Section names as the file has always spelled them, in file order; "captions" decides the row count.
+const char* const kListSections[6] = {"captions", "paths", "exenames", "parametrs", "waitintervals", "needrestart"};
+const char* const kMain = "main";
+
+std::string RowKey(size_t row) { return "v" + std::to_string(row) + "v"; }
+
+std::string ColumnValue(const ConfigRow& row, int section) { return section == 0 ? row.caption : row.sub[section - 1]; }
+
+void WriteRows(winkit::IniFile& ini, const std::vector<ConfigRow>& rows) {
+  for (int section = 0; section < 6; ++section) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      ini.WriteString(kListSections[section], RowKey(i), ColumnValue(rows[i], section));
+    }
+  }
+}
+
+}  // namespace
+
+std::string ConfigPath() { return ExeFolder() + "StartUp.ini"; }
+
+void LoadConfigFile(const std::string& path, LauncherConfig& config, bool lowerCase,
+                    const std::function<void(const std::string&)>& note) {
+  auto cut = [lowerCase](const std::string& line) { return lowerCase ? CutValueLower(line) : CutValue(line); };
+  winkit::IniFile ini(path);
+  winkit::StringList lines;
+  config.rows.clear();
+  // Asked for as "Captions": the same section, names are matched without regard to case.
+  ini.ReadSectionValues("Captions", lines);
+  for (const std::string& line : lines) {
+    ConfigRow row;
+    row.caption = cut(line);
+    config.rows.push_back(row);
+  }
+  for (int column = 0; column < 5; ++column) {
+    const char* section = kListSections[column + 1];
+    ini.ReadSectionValues(section, lines);
+    for (int n = 0; n < lines.Count(); ++n) {
+      if (n >= static_cast<int>(config.rows.size())) {
+        throw winkit::Error("List index out of bounds (" + std::to_string(n) + ")");
+      }
+      config.rows[n].sub[column] = cut(lines[n]);
+    }
+    // A short section must not move later values into the wrong column: its missing values stay empty.
+    for (size_t n = lines.Count(); n < config.rows.size(); ++n) {
+      note(std::string("StartUp.ini: no ") + section + " value for row " + std::to_string(n) + ", taken as empty");
+    }
+  }
+  config.autoRestart = ini.ReadBool(kMain, "enableautorestart", false);
+  int interval = ini.ReadInteger(kMain, "restartinterval", kDefaultRestartInterval);
+  config.restartInterval = std::min(std::max(interval, kMinRestartInterval), kMaxRestartInterval);
+}
+
+std::string ReadIp(const std::string& path) { return winkit::IniFile(path).ReadString(kMain, "ipadd", ""); }
+
+void WriteDefaultConfig(const std::string& path, const std::vector<ConfigRow>& rows) {
+  winkit::IniFile ini(path);
+  WriteRows(ini, rows);
+}
+
+void SaveConfigFile(const std::string& path, const LauncherConfig& config, const std::string& ip) {
+  const std::string fresh = path + ".new";
+  DeleteFileA(fresh.c_str());
+  bool written = false;
+  try {
+    winkit::IniFile ini(fresh);
+    WriteRows(ini, config.rows);
+    ini.WriteBool(kMain, "enableautorestart", config.autoRestart);
+    ini.WriteInteger(kMain, "restartinterval", config.restartInterval);
+    ini.WriteString(kMain, "ipadd", ip);
+    ini.UpdateFile();
+    written = MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  } catch (const winkit::Error&) {
+    written = false;
+  }
+  if (!written) {
+    // The old file stays as it was; the half-written new one goes.
+    DeleteFileA(fresh.c_str());
+    throw winkit::Error("Unable to write to " + path);
+  }
+}
+
+void StoreIp(const std::string& path, const std::string& ip) {
+  winkit::IniFile ini(path);
+  ini.WriteString(kMain, "ipadd", ip);
+  ini.UpdateFile();
+}
+
+void FlushConfig(const std::string& path) { winkit::IniFile(path).UpdateFile(); }

@@ -1,0 +1,174 @@
+// START and the launch sequence: one program after another, each in its own folder, each given its
+// wait once its main window has been found and hidden.
+#include <windows.h>
+
+#include "launchlog.h"
+#include "mainform.h"
+#include "runplan.h"
+#include "starter.h"
+#include "windowrules.h"
+
+#ifdef STAVRUN_PART_TWO
+#include "configform.h"
+#include "memorypressure.h"
+#endif
+
+namespace {
+
+const int kStateColumn = 0;   // sub-item of listbox1
+const unsigned kFirstSearchTick = 1250;
+const unsigned kWinExecRefused = 32;  // WinExec results below this are failures
+
+std::string HandleText(HWND w) { return std::to_string(reinterpret_cast<ULONG_PTR>(w)); }
+
+}  // namespace
+
+void TForm1::Button1Click() {
+  writelog("Start Button PUSH!");
+  listbox1.Clear();
+  execlist.Clear();
+  exelist.Clear();
+  pathlist.Clear();
+  waitlist.Clear();
+#ifdef STAVRUN_PART_TWO
+  Form3->Hide();
+#endif
+  writelog("Virtual controls cleared");
+
+  RunPlan plan = BuildRunPlan(config.rows, ExeFolder(), Edit1.Text());
+  for (size_t i = 0; i < plan.execlist.size(); ++i) {
+    int row = listbox1.AddItem(plan.captions[i]);
+    listbox1.AddSubItem(row, "OFF");
+    listbox1.AddSubItem(row, "0");
+    exelist.Add(plan.exelist[i]);
+    pathlist.Add(plan.pathlist[i]);
+    waitlist.Add(plan.waitlist[i]);
+    execlist.Add(plan.execlist[i]);
+  }
+  writelog("Main List Fill OK");
+  writelog("Already Runned Process fill start!");
+
+  HWND app = winkit::Application::Instance().Handle();
+  for (HWND w = GetWindow(Handle(), GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    char title[128] = {};
+    GetWindowTextA(w, title, sizeof title);
+    PresentWindow verdict = JudgePresentWindow(w == app, IsWindowVisible(w) != FALSE,
+                                               GetWindow(w, GW_OWNER) != nullptr, title);
+    if (verdict == PresentWindow::Pass) continue;
+    if (!knownwindows.Contains(HandleText(w))) knownwindows.Add(HandleText(w));
+    if (verdict == PresentWindow::NoteAndClose) PostMessageA(w, WM_CLOSE, 0, 0);
+  }
+  writelog("Already Runned Process fill END!");
+
+  Panel2.Hide();
+  listbox1.Show();
+  Panel1.SetHeight(233);
+  listbox1.SetAlign(winkit::Align::Client);
+
+  Timer5.SetInterval(static_cast<unsigned>(config.restartInterval) * 30000u);
+  writelog("Running ....");
+  startnext();
+}
+
+void TForm1::startnext() {
+  ++startnextdepth_;
+  struct Leave {
+    TForm1* form;
+    ~Leave() {
+      // A starter thread that reported while this call let messages through takes effect only now,
+      // so the search always sees this call's intervals and row.
+      if (--form->startnextdepth_ == 0 && form->handoverwaiting_) {
+        form->handoverwaiting_ = false;
+        unsigned result = form->handoverresult_;
+        winkit::PostToUi([result] {
+          if (Form1) Form1->starterdone(result);
+        });
+      }
+    }
+  } leave{this};
+
+  for (;;) {
+    const int rows = static_cast<int>(config.rows.size());
+    if (Timer5.Tag == 1) {
+      while (startstep < rows && SkippedByRestart(config.rows[startstep].needRestart())) ++startstep;
+      if (startstep >= rows) Timer5.Tag = 0;
+    }
+    Timer1.SetEnabled(false);
+    if (startstep < execlist.Count()) {
+      int wait = 0;
+      if (!UsableWait(waitlist[startstep], wait)) {
+        // A wait that cannot be applied would leave the sequence stuck or start the row again and
+        // again: the row is not started, and the sequence goes on with the next one.
+        writelog("Timer2.error step:" + std::to_string(startstep));
+        ++startstep;
+        continue;
+      }
+      writelog("Start" + execlist[startstep]);
+      listbox1.SetSubItem(startstep, kStateColumn, "Runing.");
+#ifdef STAVRUN_PART_TWO
+      programsstarted = true;
+#endif
+      runinthread(execlist[startstep], pathlist[startstep]);
+      winkit::Application::Instance().ProcessMessages();
+      Timer2.SetInterval(static_cast<unsigned>(wait));
+      Timer1.SetInterval(kFirstSearchTick);
+    } else {
+      try {
+        winkit::Application::Instance().ProcessMessages();
+        Timer1.SetEnabled(false);
+        Timer2.SetEnabled(false);
+        Timer5.SetEnabled(config.autoRestart);
+        writelog("Free memory ... all ok!");
+        StatusBar1.SetSimpleText("Trying to free some memory.");
+#ifdef STAVRUN_PART_TWO
+        startfreeall(this);
+#endif
+        winkit::Application::Instance().ProcessMessages();
+        listbox1.SetAlign(winkit::Align::Right);
+      } catch (...) {
+        writelog("Exception 1");
+      }
+    }
+    ++startstep;
+    return;
+  }
+}
+
+void TForm1::runinthread(const std::string& cmdline, const std::string& workdir) {
+  runner* thread = new runner;
+  thread->cmdline = cmdline;
+  thread->workdir = workdir;
+  thread->Start();
+}
+
+void TForm1::starterdone(unsigned result) {
+  if (startnextdepth_ > 0) {
+    handoverwaiting_ = true;
+    handoverresult_ = result;
+    return;
+  }
+  applystarterresult(result);
+}
+
+void TForm1::applystarterresult(unsigned result) {
+  if (result >= kWinExecRefused) {
+    Timer1.SetEnabled(true);
+    return;
+  }
+  // The system refused to run the program: say so, and go on with the next row instead of searching
+  // for a window that will never come.
+  int row = startstep - 1;
+  std::string line = row >= 0 && row < execlist.Count() ? execlist[row] : std::string();
+  writelog("Start failed (" + std::to_string(result) + "): " + line);
+  if (row >= 0 && row < listbox1.Count()) listbox1.SetSubItem(row, kStateColumn, "failed");
+  startnext();
+}
+
+void TForm1::Timer2Timer() {
+  try {
+    Timer2.SetEnabled(false);
+    startnext();
+  } catch (...) {
+    writelog("Timer2.error step:" + std::to_string(startstep));
+  }
+}
