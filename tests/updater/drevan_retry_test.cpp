@@ -1,0 +1,143 @@
+// drevan's retry window end to end under Wine: the countdown's restart, clicks while a restart's
+// version check runs, and a close request from outside.
+#include "drevanfixture.h"
+
+using namespace drevantest;
+
+namespace {
+
+TEST_F(Drevan, FailedUpdateRetriedByTheCountdownFetchesOnlyWhatIsMissing) {
+  const std::string late = RandomBytes(9000, 7);
+  ServerFile("kv_version.dat", "\"1.00.01\"\r\n\"1.00.02\"\r\n");
+  ServerFile("1.00.01\\kv_filelist.dat", "first.dat\r\n");
+  ServerFile("1.00.01\\first.dat", RandomBytes(5000, 8));
+  ServerFile("1.00.02\\kv_filelist.dat", "late.dat\r\n");
+  WriteLocalVersion("1.00.00");
+  TestServer ftp(TestServer::Ftp, server.path());
+
+  auto drevan = Start(Fields(0, ftp.port()));
+  HWND retry = nullptr;
+  std::vector<Box> boxes = AnswerBoxesUntilRetryWindow(drevan->pid(), retry);
+  ASSERT_TRUE(retry) << "no retry window";
+  const DWORD opened = GetTickCount();
+  EXPECT_FALSE(boxes.empty());
+  EXPECT_TRUE(ControlEnabled(retry, 1003) && ControlEnabled(retry, 1004));
+
+  // The missing file arrives on the server; nobody touches the retry window.
+  ServerFile("1.00.02\\late.dat", late);
+  ftp.clearServed();
+  std::vector<int> countdown;
+  while (IsWindow(retry) && GetTickCount() - opened < 20000) {
+    std::wstring text = ControlText(retry, 1005);
+    const std::wstring prefix = L"PLEASE CHOOSE WITH IN ";
+    if (text.compare(0, prefix.size(), prefix) == 0) {
+      int seconds = _wtoi(text.c_str() + prefix.size());
+      if (countdown.empty() || countdown.back() != seconds) countdown.push_back(seconds);
+    }
+    Sleep(100);
+  }
+  const DWORD restartedAfter = GetTickCount() - opened;
+  ASSERT_FALSE(IsWindow(retry)) << "the countdown did not end the retry window";
+  EXPECT_GE(restartedAfter, 9000u);
+  EXPECT_LE(restartedAfter, 15000u);
+  // The label counts down from the resource's 0 through 9 ... 1 to 0.
+  ASSERT_GE(countdown.size(), 3u);
+  EXPECT_EQ(0, countdown.front());
+  for (size_t i = 2; i < countdown.size(); ++i) EXPECT_LT(countdown[i], countdown[i - 1]);
+  EXPECT_EQ(9, countdown[1]);
+
+  std::vector<Box> later = AnswerBoxesUntil(drevan->pid(), [&] { return !drevan->running(); }, kExitTimeoutMs);
+  EXPECT_TRUE(later.empty());
+  ASSERT_TRUE(drevan->wait(5000));
+  EXPECT_EQ(0u, drevan->exitCode());
+  EXPECT_EQ((std::vector<std::string>{"kv_version.dat", "1.00.02/kv_filelist.dat", "1.00.02/late.dat"}), ftp.served());
+  EXPECT_EQ(late, testkit::ReadFile(install / "late.dat"));
+  EXPECT_NE(std::string::npos, Ini().find("Version=1.00.02"));
+  EXPECT_EQ(std::string::npos, Ini().find("SkipUpdate"));
+  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
+}
+
+TEST_F(Drevan, ClicksDuringARetrysVersionCheckStartNoSecondUpdate) {
+  ServerFile("kv_version.dat", "\"1.00.01\"\r\n");
+  ServerFile("1.00.01\\kv_filelist.dat", "late.dat\r\n");
+  WriteLocalVersion("1.00.00");
+  TestServer ftp(TestServer::Ftp, server.path());
+
+  auto drevan = Start(Fields(0, ftp.port()));
+  HWND retry = nullptr;
+  AnswerBoxesUntilRetryWindow(drevan->pid(), retry);
+  ASSERT_TRUE(retry) << "no retry window";
+
+  // A version file the check refuses (too many versions) makes the library show its box during the
+  // retry's version check, on the retry window's thread.
+  std::string tooMany;
+  for (int i = 0; i < 1000; ++i) tooMany += "\"2.00.00\"\r\n";
+  ServerFile("kv_version.dat", tooMany);
+  ftp.clearServed();
+  Click(retry, 1003);
+  Box box = WaitForBox(drevan->pid(), kWindowTimeoutMs);
+  ASSERT_TRUE(box.window);
+  EXPECT_EQ(L"checking version file error", box.text);
+  EXPECT_FALSE(ControlEnabled(retry, 1003));
+  EXPECT_FALSE(ControlEnabled(retry, 1004));
+
+  // While the box stands, RETRY and CANCEL clicks reach the retry window through the box's loop.
+  Click(retry, 1003);
+  Click(retry, 1004);
+  Click(retry, 1003);
+  Sleep(1500);
+  EXPECT_EQ(std::vector<std::string>{"kv_version.dat"}, ftp.served()) << "a second version check started";
+  EXPECT_TRUE(drevan->running());
+  AnswerBox(box);
+
+  HWND progress = WaitForProgressWindow(drevan->pid(), 0);
+  ASSERT_TRUE(progress);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(retry); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(progress) != FALSE; }, 5000));
+  Sleep(500);
+  EXPECT_FALSE(WaitForBox(drevan->pid(), 0).window) << "a second box appeared";
+  std::vector<std::wstring> lines = ListLines(progress, 1000);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(kStartFailedLine, lines.back());
+  EXPECT_EQ(1, std::count(lines.begin(), lines.end(), kStartFailedLine));
+  EXPECT_EQ(std::vector<std::string>{"kv_version.dat"}, ftp.served());
+
+  RequestClose(progress);
+  ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
+  EXPECT_EQ(0u, drevan->exitCode());
+  EXPECT_EQ(std::string::npos, Ini().find("SkipUpdate")) << "CANCEL was clicked while it could not act";
+  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
+}
+
+TEST_F(Drevan, RetryWindowClosedFromOutsideLeavesTheProgressWindowToTheUser) {
+  ServerFile("kv_version.dat", "\"1.00.01\"\r\n");
+  ServerFile("1.00.01\\kv_filelist.dat", "missing.dat\r\n");
+  WriteLocalVersion("1.00.00");
+  TestServer http(TestServer::Http, server.path());
+
+  auto drevan = Start(Fields(1, http.port()));
+  HWND retry = nullptr;
+  AnswerBoxesUntilRetryWindow(drevan->pid(), retry);
+  ASSERT_TRUE(retry);
+  http.clearServed();
+  PressKey(retry, VK_ESCAPE);
+  Sleep(500);
+  EXPECT_TRUE(IsWindow(retry)) << "Esc must not end the retry window";
+  RequestClose(retry);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(retry); }, 5000));
+
+  HWND progress = WaitForProgressWindow(drevan->pid(), 0);
+  ASSERT_TRUE(progress);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(progress) != FALSE; }, 5000));
+  Sleep(1500);
+  EXPECT_EQ(kFailedLine, ListLines(progress, 1000).back());
+  EXPECT_TRUE(http.served().empty()) << "closing the retry window restarted the update";
+
+  RequestClose(progress);
+  ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
+  EXPECT_EQ(0u, drevan->exitCode());
+  EXPECT_EQ(std::string::npos, Ini().find("SkipUpdate"));
+  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
+}
+
+}  // namespace

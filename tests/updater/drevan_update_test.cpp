@@ -1,0 +1,116 @@
+// drevan end to end under Wine with the Korean code page, against real FTP and HTTP update servers:
+// updates that run through, fail and are given up, or find nothing to do.
+#include "drevanfixture.h"
+
+using namespace drevantest;
+
+namespace {
+
+TEST_F(Drevan, TwoVersionUpdateOverFtpClosesByItselfAndStartsTheTargetOnce) {
+  const std::string readme = RandomBytes(10000, 1), map = RandomBytes(50000, 2), dll = RandomBytes(3000, 3),
+                    exe = RandomBytes(4000, 4);
+  ServerFile("kv_version.dat", "// versions offered\r\n\"1.00.01\"\r\n\"1.00.02\"\r\n");
+  ServerFile("1.00.01\\kv_filelist.dat", "readme.txt\r\npallix.dll\r\n");
+  ServerFile("1.00.01\\readme.txt", readme);
+  ServerFile("1.00.01\\pallix.dll", dll);
+  ServerFile("1.00.02\\kv_filelist.dat", "1 Data \"map.dat\"\r\ndrevan.exe\r\n");
+  ServerFile("1.00.02\\map.dat", map);
+  ServerFile("1.00.02\\drevan.exe", exe);
+  WriteLocalVersion("1.00.00");
+  TestServer ftp(TestServer::Ftp, server.path(), "updater", "s3cret-pw");
+
+  auto drevan = Start(Fields(0, ftp.port(), "updater", "s3cret-pw"));
+  HWND progress = WaitForProgressWindow(drevan->pid(), kWindowTimeoutMs);
+  ASSERT_TRUE(progress) << "the progress window did not show";
+  EXPECT_EQ(Wide(u8"Korvane 자동 업데이트"), WindowText(progress));
+  EXPECT_EQ(Wide(u8"프로토콜 : FTP"), ControlText(progress, 1004));
+  EXPECT_EQ(Wide(u8"서버주소 : 127.0.0.1"), ControlText(progress, 1005));
+
+  std::vector<Box> boxes = AnswerBoxesUntil(drevan->pid(), [&] { return !drevan->running(); }, kExitTimeoutMs);
+  ASSERT_TRUE(drevan->wait(5000)) << "drevan did not end after the update";
+  EXPECT_TRUE(boxes.empty()) << Utf8(boxes[0].text);
+  EXPECT_EQ(0u, drevan->exitCode());
+
+  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
+  EXPECT_NE(std::string::npos, Ini().find("Version=1.00.02"));
+  EXPECT_EQ(readme, testkit::ReadFile(install / "readme.txt"));
+  EXPECT_EQ(map, testkit::ReadFile(install / "Data\\map.dat"));
+  EXPECT_EQ(dll, testkit::ReadFile(install / "Temp\\pallix.dll"));
+  EXPECT_EQ(exe, testkit::ReadFile(install / "Temp\\drevan.exe"));
+  EXPECT_FALSE(testkit::FileExists(install / "pallix.dll"));
+  EXPECT_FALSE(testkit::FileExists(install / "drevan.exe"));
+
+  const std::string shownLine = "<" + TargetCommand() + "><0><127.0.0.1><" + std::to_string(ftp.port()) + "><updater>********";
+  std::vector<std::string> expected = {shownLine,   "PATH : " + TargetCommand(), "PROTOCOL : 0", "IP : 127.0.0.1",
+                                       "PORT : " + std::to_string(ftp.port()), "ID : updater", "PASS : ********"};
+  EXPECT_EQ(expected, drevan->messages());
+  for (const std::string& message : drevan->messages()) EXPECT_EQ(std::string::npos, message.find("s3cret"));
+}
+
+TEST_F(Drevan, HttpUpdateWithAMissingFileThenCancelKeepsTheLastCompletedVersion) {
+  ServerFile("kv_version.dat", "\"1.00.01\"\r\n\"1.00.02\"\r\n");
+  ServerFile("1.00.01\\kv_filelist.dat", "first.dat\r\n");
+  ServerFile("1.00.01\\first.dat", RandomBytes(7000, 5));
+  ServerFile("1.00.02\\kv_filelist.dat", "second.dat\r\nmissing.dat\r\n");
+  ServerFile("1.00.02\\second.dat", RandomBytes(100, 6));
+  WriteLocalVersion("1.00.00");
+  TestServer http(TestServer::Http, server.path());
+
+  auto drevan = Start(Fields(1, http.port()));
+  HWND retry = nullptr;
+  std::vector<Box> boxes = AnswerBoxesUntilRetryWindow(drevan->pid(), retry);
+  ASSERT_TRUE(retry) << "no retry window";
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(L"error", boxes[0].caption);
+  EXPECT_EQ(0u, boxes[0].text.find(L"downloading file error : ")) << Utf8(boxes[0].text);
+
+  HWND progress = WaitForProgressWindow(drevan->pid(), 0);
+  ASSERT_TRUE(progress);
+  EXPECT_EQ(Wide(u8"프로토콜 : HTTP"), ControlText(progress, 1004));
+  EXPECT_EQ(Wide(u8"프로그램 버전 : 1.0.1"), ControlText(progress, 1006));
+  std::vector<std::wstring> lines = ListLines(progress, 1000);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(kFailedLine, lines.back());
+  EXPECT_TRUE(Contains(lines, Wide(u8"파일받음 : first.dat (7000 Bytes)")));
+  EXPECT_EQ(100, ProgressPosition(progress, 1002)) << "the last whole file left the bar full";
+  EXPECT_FALSE(IsWindowEnabled(progress)) << "the progress window waits for the retry window";
+  EXPECT_EQ(L"PLEASE CHOOSE WITH IN 0 SECOND(S)", ControlText(retry, 1005));
+  EXPECT_EQ(L"WILL YOU RETRY UPDATE WORK ?", ControlText(retry, 1006));
+
+  Click(retry, 1004);  // CANCEL
+  ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
+  EXPECT_EQ(0u, drevan->exitCode());
+  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
+  std::string ini = Ini();
+  EXPECT_NE(std::string::npos, ini.find("SkipUpdate=1")) << ini;
+  EXPECT_NE(std::string::npos, ini.find("Version=1.00.01")) << ini;
+}
+
+TEST_F(Drevan, AlreadyUpToDateWaitsForTheUserAndIgnoresEnterAndEsc) {
+  ServerFile("kv_version.dat", "\"1.00.00\"\r\n\"0.09.00\"\r\n");
+  WriteLocalVersion("1.00.00");
+  TestServer http(TestServer::Http, server.path());
+
+  auto drevan = Start(Fields(1, http.port()));
+  HWND progress = WaitForProgressWindow(drevan->pid(), kWindowTimeoutMs);
+  ASSERT_TRUE(progress);
+  EXPECT_EQ(Wide(u8"프로토콜 : HTTP"), ControlText(progress, 1004));
+  EXPECT_EQ(Wide(u8"서버주소 : 127.0.0.1"), ControlText(progress, 1005));
+  ASSERT_TRUE(WaitUntil([&] { return !ListLines(progress, 1000).empty(); }, kWindowTimeoutMs));
+  EXPECT_EQ(std::vector<std::wstring>{kStartFailedLine}, ListLines(progress, 1000));
+  EXPECT_EQ(Wide(u8"프로그램 버전 :"), ControlText(progress, 1006));
+
+  PressKey(progress, VK_RETURN);
+  PressKey(progress, VK_ESCAPE);
+  Sleep(1000);
+  EXPECT_TRUE(IsWindow(progress));
+  EXPECT_TRUE(drevan->running());
+  EXPECT_FALSE(testkit::FileExists(install / "started.txt"));
+
+  RequestClose(progress);
+  ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
+  EXPECT_EQ(0u, drevan->exitCode());
+  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// What drevan's end-to-end tests share: an installation folder, an update server folder, drevan
+// started under the debugger loop in the installation, and the record of the program it starts.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "debugloop.h"
+#include "drevanwindows.h"
+#include "files.h"
+#include "paths.h"
+#include "process.h"
+#include "tempdir.h"
+#include "testserver.h"
+
+namespace drevantest {
+
+using testkit::DebuggedProcess;
+using testkit::TestServer;
+
+inline const DWORD kWindowTimeoutMs = 20000;
+inline const DWORD kExitTimeoutMs = 30000;
+inline const std::wstring kStartFailedLine = Wide(u8"업데이트작업 시작에 실패하였습니다.");
+inline const std::wstring kFailedLine = Wide(u8"업데이트에 실패하여 작업이 종료되었습니다.");
+
+inline std::string RandomBytes(size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+inline bool Contains(const std::vector<std::wstring>& lines, const std::wstring& line) {
+  for (const std::wstring& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+class Drevan : public testing::Test {
+ protected:
+  testkit::TempDir install;
+  testkit::TempDir server;
+
+  // The program drevan starts at the end, with arguments that must arrive exactly as given.
+  std::string TargetCommand() const {
+    return testkit::Quote(testkit::BinPath("drevan_target.exe")) + " --after \"update done\"  x";
+  }
+
+  void WriteLocalVersion(const std::string& version) {
+    testkit::WriteFile(install / "kv_update.ini", "[UPDATE_DATA]\r\nVersion=" + version + "\r\n");
+  }
+
+  void ServerFile(const std::string& relative, const std::string& bytes) {
+    std::string path = server / relative;
+    testkit::MakeDirs(path.substr(0, path.find_last_of('\\')));
+    testkit::WriteFile(path, bytes);
+  }
+
+  std::unique_ptr<DebuggedProcess> Start(const std::string& fields) {
+    std::string commandLine = testkit::Quote(testkit::BinPath("drevan.exe")) + " " + fields;
+    return std::make_unique<DebuggedProcess>(commandLine, install.path());
+  }
+
+  std::string Fields(int protocol, int port, const std::string& user = "kit", const std::string& password = "kit") {
+    return "<" + TargetCommand() + "><" + std::to_string(protocol) + "><127.0.0.1><" + std::to_string(port) + "><" +
+           user + "><" + password + ">";
+  }
+
+  // The command lines the target program was started with, once it has had time to record them.
+  std::vector<std::string> TargetStarts(DWORD waitMs = 15000) {
+    std::string record = install / "started.txt";
+    WaitUntil([&] { return testkit::FileExists(record); }, waitMs);
+    if (!testkit::FileExists(record)) return {};
+    Sleep(300);  // a second start, if there were one, would show by now
+    return Lines(testkit::ReadFile(record));
+  }
+
+  std::string Ini() { return testkit::ReadFile(install / "kv_update.ini"); }
+
+  // Answers every box until the retry window shows; returns the boxes seen.
+  std::vector<Box> AnswerBoxesUntilRetryWindow(DWORD pid, HWND& retry) {
+    std::vector<Box> boxes;
+    retry = nullptr;
+    WaitUntil(
+        [&] {
+          retry = WaitForRetryWindow(pid, 0);
+          if (retry) return true;
+          Box box = WaitForBox(pid, 0);
+          if (box.window) {
+            boxes.push_back(box);
+            AnswerBox(box);
+          }
+          return false;
+        },
+        kWindowTimeoutMs);
+    return boxes;
+  }
+};
+
+}  // namespace drevantest

@@ -1,0 +1,110 @@
+#include "drevanwindows.h"
+
+#include <commctrl.h>
+
+namespace drevantest {
+
+namespace {
+
+const UINT kMessageTimeoutMs = 5000;
+
+template <typename Match>
+HWND FindDialog(DWORD pid, Match match) {
+  for (HWND window : windriver::TopWindows(pid))
+    if (windriver::IsVisible(window) && windriver::ClassName(window) == "#32770" && match(window)) return window;
+  return nullptr;
+}
+
+template <typename Match>
+HWND WaitForDialog(DWORD pid, Match match, DWORD timeoutMs) {
+  HWND found = FindDialog(pid, match);
+  if (!found && timeoutMs) WaitUntil([&] { return (found = FindDialog(pid, match)) != nullptr; }, timeoutMs);
+  return found;
+}
+
+bool IsProgressWindow(HWND window) {
+  HWND list = GetDlgItem(window, 1000);
+  return list && windriver::ClassName(list) == "ListBox";
+}
+
+bool IsRetryWindow(HWND window) {
+  HWND retry = GetDlgItem(window, 1003);
+  return retry && windriver::GetTextW(retry) == L"RETRY";
+}
+
+bool IsBox(HWND window) { return !IsProgressWindow(window) && !IsRetryWindow(window) && GetDlgItem(window, IDOK); }
+
+}  // namespace
+
+HWND WaitForProgressWindow(DWORD pid, DWORD timeoutMs) { return WaitForDialog(pid, IsProgressWindow, timeoutMs); }
+
+HWND WaitForRetryWindow(DWORD pid, DWORD timeoutMs) { return WaitForDialog(pid, IsRetryWindow, timeoutMs); }
+
+Box WaitForBox(DWORD pid, DWORD timeoutMs) {
+  Box box;
+  box.window = WaitForDialog(pid, IsBox, timeoutMs);
+  if (!box.window) return box;
+  box.caption = windriver::GetTextW(box.window);
+  box.text = Wide(windriver::MessageBoxText(box.window));
+  return box;
+}
+
+void AnswerBox(const Box& box) {
+  windriver::PressButton(box.window, IDOK);
+  WaitUntil([&] { return !IsWindow(box.window); }, 5000);
+}
+
+std::vector<Box> AnswerBoxesUntil(DWORD pid, const std::function<bool()>& done, DWORD timeoutMs) {
+  std::vector<Box> boxes;
+  DWORD start = GetTickCount();
+  while (!done() && GetTickCount() - start < timeoutMs) {
+    Box box = WaitForBox(pid, 200);
+    if (!box.window) continue;
+    boxes.push_back(box);
+    AnswerBox(box);
+  }
+  return boxes;
+}
+
+std::wstring WindowText(HWND window) { return windriver::GetTextW(window); }
+
+std::wstring ControlText(HWND dialog, int id) { return windriver::GetTextW(GetDlgItem(dialog, id)); }
+
+// The window driver reads list views; the progress window's status list is a plain list box.
+std::vector<std::wstring> ListLines(HWND dialog, int id) {
+  HWND list = GetDlgItem(dialog, id);
+  std::vector<std::wstring> lines;
+  DWORD_PTR count = 0;
+  if (!SendMessageTimeoutW(list, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &count)) return lines;
+  for (int i = 0; i < static_cast<int>(count); ++i) {
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(list, LB_GETTEXTLEN, i, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &length);
+    std::wstring line(length + 1, L'\0');
+    DWORD_PTR got = 0;
+    SendMessageTimeoutW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(&line[0]), SMTO_ABORTIFHUNG, kMessageTimeoutMs,
+                        &got);
+    line.resize(got);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+int ProgressPosition(HWND dialog, int id) { return windriver::ProgressPos(GetDlgItem(dialog, id)); }
+
+bool ControlEnabled(HWND dialog, int id) { return windriver::IsEnabled(GetDlgItem(dialog, id)); }
+
+void Click(HWND dialog, int id) { windriver::Click(GetDlgItem(dialog, id)); }
+
+void PressKey(HWND dialog, UINT virtualKey) {
+  // The dialog's own loop turns Enter and Esc on the focused control into its OK and cancel commands.
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  HWND target = dialog;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) && info.hwndFocus) target = info.hwndFocus;
+  windriver::Post(target, WM_KEYDOWN, virtualKey, 1);
+  windriver::Post(target, WM_KEYUP, virtualKey, 0xC0000001);
+}
+
+void RequestClose(HWND window) { windriver::Close(window); }
+
+}  // namespace drevantest

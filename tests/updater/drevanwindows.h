@@ -1,0 +1,48 @@
+// drevan's own windows and the message boxes it and the library show, found and worked from the
+// test process on top of the window driver: texts are read with the wide messages, so Korean texts
+// arrive whole whatever the test's code page.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "windriver.h"
+
+namespace drevantest {
+
+using windriver::Utf8;
+using windriver::WaitUntil;
+using windriver::Wide;
+
+struct Box {
+  HWND window = nullptr;
+  std::wstring caption;
+  std::wstring text;
+};
+
+// The progress window (dialog 102) of the process, once it shows.
+HWND WaitForProgressWindow(DWORD pid, DWORD timeoutMs);
+// The retry window (dialog 103) of the process, once it shows.
+HWND WaitForRetryWindow(DWORD pid, DWORD timeoutMs);
+// The next message box of the process (a dialog with an OK button and no control of drevan's own).
+Box WaitForBox(DWORD pid, DWORD timeoutMs);
+// Presses OK on a message box.
+void AnswerBox(const Box& box);
+// The message boxes the process shows until done() holds, each answered with OK, in order.
+std::vector<Box> AnswerBoxesUntil(DWORD pid, const std::function<bool()>& done, DWORD timeoutMs);
+
+std::wstring WindowText(HWND window);
+std::wstring ControlText(HWND dialog, int id);
+std::vector<std::wstring> ListLines(HWND dialog, int id);
+int ProgressPosition(HWND dialog, int id);
+bool ControlEnabled(HWND dialog, int id);
+// A click on a button of the dialog.
+void Click(HWND dialog, int id);
+// A key press delivered to the window that has the focus in the dialog's thread.
+void PressKey(HWND dialog, UINT virtualKey);
+// Asks a window to close (as the close button or Alt+F4 do).
+void RequestClose(HWND window);
+
+}  // namespace drevantest

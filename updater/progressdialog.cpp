@@ -1,0 +1,72 @@
+#include "progressdialog.h"
+
+#include <commctrl.h>
+
+#include "progressview.h"
+#include "resource.h"
+#include "retrydialog.h"
+#include "state.h"
+#include "targetprogram.h"
+#include "texts.h"
+
+namespace {
+
+const UINT_PTR kStartTimer = 1;
+const UINT kStartDelayMs = 1000;
+
+void Timer1Timer(HWND dialog) {
+  KillTimer(dialog, kStartTimer);
+  if (!UpdateModules[PROTOCOL]->StartUpdate(UpdateCallback, nullptr)) AddStatusLine(kStartFailedLine);
+}
+
+void ShowIcon(HWND dialog) {
+  HANDLE icon = LoadImageA(AppInstance, MAKEINTRESOURCEA(IDI_DREVAN), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                           GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR);
+  if (icon) SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+}
+
+}  // namespace
+
+void AddStatusLine(const char* line) {
+  SendDlgItemMessageA(ProgressDialog, IDC_STATUS_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+}
+
+INT_PTR CALLBACK UpdateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      ProgressDialog = dialog;
+      SetTimer(dialog, kStartTimer, kStartDelayMs, nullptr);
+      InitCommonControls();
+      SendDlgItemMessageA(dialog, IDC_PROGRESS_BAR, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+      SetDlgItemTextA(dialog, IDC_PROTOCOL, ProtocolLabel(PROTOCOL).c_str());
+      SetDlgItemTextA(dialog, IDC_SERVER, ServerLabel(IP).c_str());
+      ShowIcon(dialog);
+      return TRUE;
+    case WM_TIMER:
+      if (wParam == kStartTimer) Timer1Timer(dialog);
+      return TRUE;
+    case WM_COMMAND:
+      // Enter and Esc must not end the window: only closing it does.
+      return TRUE;
+    case WM_CLOSE:
+      EndDialog(dialog, 0);
+      return TRUE;
+    case WM_DESTROY:
+      StartTargetProgramAndExit();
+  }
+  return FALSE;
+}
+
+void UpdateCallback(int event, void*, UPDATING_FILEINFO_STRUCT& fileInfo) {
+  // Two threads may be in here at once (a failed run's worker inside its retry window and the
+  // retry's new worker), so everything lives in this call's own storage.
+  const ProgressChange change = DescribeUpdateEvent(event, fileInfo);
+  if (change.setsVersionLabel) SetDlgItemTextA(ProgressDialog, IDC_VERSION, change.versionLabel.c_str());
+  if (change.setsFileNameLabel) SetDlgItemTextA(ProgressDialog, IDC_FILE_NAME, change.fileNameLabel.c_str());
+  if (change.setsSizeLabel) SetDlgItemTextA(ProgressDialog, IDC_FILE_SIZE, change.sizeLabel.c_str());
+  if (change.addsStatusLine) AddStatusLine(change.statusLine.c_str());
+  if (change.setsBar) SendDlgItemMessageA(ProgressDialog, IDC_PROGRESS_BAR, PBM_SETPOS, change.barPosition, 0);
+  // Ending the dialog belongs to the window's own thread: WM_CLOSE does it there.
+  if (change.endsWindow) SendMessageA(ProgressDialog, WM_CLOSE, 0, 0);
+  if (change.opensRetry) OpenRetryWindow();
+}
