@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Serves the sample update server folder over HTTP on a free local port and runs drevan in the sample
+# installation with its six fields; when the update is over it opens the downloaded readme in Notepad.
+# Run it again after a finished update and the window stays with "nothing to start" until closed.
+set -euo pipefail
+source "$(dirname "$0")/gui.sh"
+# The progress window's texts are Korean: Wine needs code page 949 to show them.
+export LOCPATH="$KIT_TESTENV/locale" LC_ALL=ko_KR.UTF-8
+export KIT_SHOT_AFTER="${KIT_SHOT_AFTER:-3}"
+
+port=$(/usr/bin/python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])')
+/usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 -d "$KIT_SAMPLE/updateserver" >"$KIT_SAMPLE/updateserver.log" 2>&1 &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  /usr/bin/python3 -c "import socket;socket.create_connection(('127.0.0.1',$port),0.2)" 2>/dev/null && break
+  sleep 0.1
+done
+
+# Fields: program to start at the end, protocol (1 = HTTP), server address, port, user, password.
+kit_run_gui "$KIT_SAMPLE/updater" drevan.exe "<notepad.exe readme.txt><1><127.0.0.1><$port><><>"
+echo "kv_update.ini:"; cat "$KIT_SAMPLE/updater/kv_update.ini"; echo
+echo "installation:"; (cd "$KIT_SAMPLE/updater" && find . -type f | sort)
