@@ -216,7 +216,20 @@ TEST(LaunchSequence, ManualStartPassesOverRowsThatCannotRunAndLogsWhy) {
   ASSERT_TRUE(edit);
   ASSERT_TRUE(windriver::IsVisible(edit));
   windriver::SetEditText(edit, "Host.Example");
-  EXPECT_NE(std::string::npos, testkit::ReadFile(run.dir() / "StartUp.ini").find("ipadd=Host.Example"));
+  const std::string ini = run.dir() / "StartUp.ini";
+  EXPECT_NE(std::string::npos, testkit::ReadFile(ini).find("ipadd=Host.Example"));
+
+  // A keystroke whose store is refused shows the error and changes nothing on disk.
+  const std::string before = testkit::ReadFile(ini);
+  HANDLE holder = CreateFileA(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  windriver::Post(edit, WM_CHAR, 'x', 0);
+  HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 10000);
+  CloseHandle(holder);
+  ASSERT_TRUE(box);
+  EXPECT_EQ("Unable to write to " + ini, windriver::MessageBoxText(box));
+  windriver::PressButton(box, IDOK);
+  EXPECT_EQ(before, testkit::ReadFile(ini));
 
   windriver::Click(windriver::ChildByText(main, "START", "Button"));
   ASSERT_TRUE(run.waitForLog("Free memory ... all ok!", 30000)) << run.log();
