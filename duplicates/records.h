@@ -26,5 +26,7 @@ struct FoundItem {
   uint8_t slot;         // record number inside the image
   uint8_t inWarehouse;  // 1: warehouse image, 0: inventory image
 };
+// Millions of entries are held at once: keep each at 12 bytes on both builds.
+static_assert(sizeof(FoundItem) == 12, "FoundItem grew");
 
 }  // namespace tarnby

@@ -31,13 +31,16 @@ measure() {  # label, program...: prints the runner's line, keeps the program's 
 
 bare=$(measure bare "$bin/tarnby_bareread.exe" game.db)
 full=$(measure tarnby "$bin/tarnby.exe")
-pairs=$(grep -c -- '-------- DUPE' tarnby.log 2>/dev/null || true)
+pairs=0
+[ -f tarnby.log ] && pairs=$(grep -c -- "-------- DUPE" tarnby.log || true)
 # The first run wiped every copy: the second finds nothing and shows the cost of the scan alone.
 bare2=$(measure bare2 "$bin/tarnby_bareread.exe" game.db)
 scan=$(measure tarnby2 "$bin/tarnby.exe")
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-echo "bare read:               $(field ms "$bare") ms"
+# The bare read's peak is mostly the ODBC driver's own copy of the result set (SQLite's driver holds a
+# whole result in memory); tarnby's peak holds that too.
+echo "bare read:               $(field ms "$bare") ms  peak working set $(field peak_working_set_mb "$bare") MB"
 echo "tarnby, $pairs pairs:    $(field ms "$full") ms  ratio $(ratio "$(field ms "$full")" "$(field ms "$bare")")  peak working set $(field peak_working_set_mb "$full") MB, private $(field peak_pagefile_mb "$full") MB"
 echo "bare read again:         $(field ms "$bare2") ms"
 echo "tarnby, nothing to wipe: $(field ms "$scan") ms  ratio $(ratio "$(field ms "$scan")" "$(field ms "$bare2")")  peak working set $(field peak_working_set_mb "$scan") MB"
