@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cmath>
+
+#include "windriver.h"
+#include "winkit.h"
+
+namespace {
+
+class VetoForm : public winkit::Form {
+public:
+    VetoForm() : Form("VetoForm") {
+        SetCaption("Veto");
+        OnShow = [this] { ++shows; };
+        OnCloseQuery = [this](bool& canClose) {
+            ++asks;
+            canClose = asks >= 2;
+        };
+        OnClose = [this] { ++closes; };
+    }
+    int shows = 0, asks = 0, closes = 0;
+};
+
+TEST(Form, CloseQueryVetoesAClose) {
+    winkit::Application app;
+    VetoForm form;
+    form.Show();
+    EXPECT_EQ(form.shows, 1);
+    ASSERT_TRUE(windriver::IsVisible(form.Handle()));
+    windriver::Close(form.Handle());
+    ASSERT_TRUE(windriver::WaitUntil([&] { return form.asks == 1; }, 3000));
+    EXPECT_TRUE(windriver::IsVisible(form.Handle()));
+    EXPECT_EQ(form.closes, 0);
+    windriver::Close(form.Handle());
+    ASSERT_TRUE(windriver::WaitUntil([&] { return form.asks == 2; }, 3000));
+    EXPECT_FALSE(windriver::IsVisible(form.Handle()));
+    EXPECT_EQ(form.closes, 1);
+}
+
+TEST(Form, ClosingTheMainFormEndsRun) {
+    winkit::Application app;
+    VetoForm form;
+    winkit::Timer safety(8000, true);
+    safety.OnTimer = [&] { app.Terminate(); };
+    // Both closes wait in the queue: the first is refused, the second ends the program.
+    PostMessageA(form.Handle(), WM_CLOSE, 0, 0);
+    PostMessageA(form.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.Run(form), 0);
+    EXPECT_EQ(form.asks, 2);
+    EXPECT_EQ(form.shows, 1);
+    EXPECT_TRUE(app.Terminated());
+    EXPECT_FALSE(windriver::IsVisible(form.Handle()));
+}
+
+TEST(Form, ShowModalKeepsTimersRunningAndEndsOnClose) {
+    winkit::Application app;
+    winkit::Form owner;
+    owner.Show();
+    VetoForm dialog;
+    dialog.OnCloseQuery = nullptr;
+    int activations = 0;
+    dialog.OnActivate = [&] { ++activations; };
+    winkit::Timer ticker(20, true);
+    int ticks = 0;
+    ticker.OnTimer = [&] {
+        ++ticks;
+        if (ticks == 10) {
+            EXPECT_FALSE(windriver::IsEnabled(owner.Handle()));   // the owner waits for the dialog
+            dialog.Close();
+        }
+    };
+    int result = dialog.ShowModal();
+    EXPECT_EQ(result, winkit::mrCancel);
+    EXPECT_GE(ticks, 10);
+    EXPECT_GE(activations, 1);
+    EXPECT_FALSE(dialog.Visible());
+    EXPECT_TRUE(windriver::IsEnabled(owner.Handle()));
+}
+
+TEST(Form, BorderlessFormAndScreenCentre) {
+    winkit::Application app;
+    winkit::Form form;
+    form.SetBorderStyle(winkit::BorderStyle::None);
+    form.SetClientSize(250, 151);
+    EXPECT_EQ(form.Width(), 250);
+    EXPECT_EQ(form.Height(), 151);
+    form.CenterOnScreen();
+    // Halves go to the even neighbour.
+    double top = (winkit::ScreenHeight() - 151) / 2.0;
+    EXPECT_EQ(form.Top(), static_cast<int>(std::nearbyint(top)));
+    form.SetBorderStyle(winkit::BorderStyle::Single);
+    EXPECT_EQ(form.ClientWidth(), 250);
+    EXPECT_TRUE(GetWindowLongA(form.Handle(), GWL_STYLE) & WS_CAPTION);
+}
+
+TEST(Form, AutoSizeFollowsTheVisibleContent) {
+    winkit::Application app;
+    winkit::Form form;
+    form.SetBorderStyle(winkit::BorderStyle::None);
+    winkit::Panel splash(form, 0, 0, 479, 316);
+    winkit::Panel side(form, 544, 0, 250, 399);
+    side.Hide();
+    form.SetAutoSize(true);
+    EXPECT_EQ(form.ClientWidth(), 479);
+    EXPECT_EQ(form.ClientHeight(), 316);
+    splash.Hide();
+    side.Show();
+    EXPECT_EQ(form.ClientWidth(), 250);
+    EXPECT_EQ(form.ClientHeight(), 399);
+    EXPECT_EQ(side.Left(), 0);
+}
+
+TEST(Controls, AlignedChildrenShareTheParent) {
+    winkit::Application app;
+    winkit::Form form;
+    form.SetBorderStyle(winkit::BorderStyle::None);
+    form.SetClientSize(250, 200);
+    winkit::Panel title(form, 0, 0, 10, 26);
+    title.SetAlign(winkit::Align::Top);
+    winkit::StatusBar status(form, 17);
+    winkit::Gauge gauge(form, 0, 0, 18, 10, true);
+    gauge.SetAlign(winkit::Align::Left);
+    winkit::ListView list(form, 0, 0, 10, 10);
+    list.SetAlign(winkit::Align::Client);
+    EXPECT_EQ(title.Width(), 250);
+    EXPECT_EQ(status.Top(), 200 - 17);
+    EXPECT_EQ(gauge.Top(), 26);
+    EXPECT_EQ(gauge.Height(), 200 - 26 - 17);
+    EXPECT_EQ(list.Left(), 18);
+    EXPECT_EQ(list.Width(), 250 - 18);
+    list.SetAlign(winkit::Align::Right);
+    list.SetWidth(100);
+    form.Realign();
+    EXPECT_EQ(list.Left(), 150);
+}
+
+TEST(Controls, CheckBoxStateChangesRunItsClickAndSpinEditClamps) {
+    winkit::Application app;
+    winkit::Form form;
+    winkit::CheckBox check(form, 0, 0, 100, 17, "enable Autorestart");
+    int clicks = 0;
+    check.OnClick = [&] { ++clicks; };
+    check.SetChecked(true);
+    check.SetChecked(true);
+    check.SetChecked(false);
+    EXPECT_EQ(clicks, 2);
+
+    winkit::SpinEdit spin(form, 0, 30, 60, 22, 1, 1440, 20);
+    EXPECT_EQ(spin.Value(), 20);
+    spin.SetValue(0);
+    EXPECT_EQ(spin.Value(), 1);
+    spin.SetValue(5000);
+    EXPECT_EQ(spin.Value(), 1440);
+    spin.SetText("abc");
+    EXPECT_EQ(spin.Value(), 1);   // no integer: the lower end
+    // The arrows move by one within the range.
+    spin.SetValue(1440);
+    NMUPDOWN nm = {};
+    nm.hdr.hwndFrom = spin.ArrowsHandle();
+    nm.hdr.code = UDN_DELTAPOS;
+    nm.iDelta = 1;
+    SendMessageA(form.Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+    EXPECT_EQ(spin.Value(), 1440);
+    nm.iDelta = -1;
+    SendMessageA(form.Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+    EXPECT_EQ(spin.Text(), "1439");
+}
+
+TEST(Controls, ListViewRowsAndSubItems) {
+    winkit::Application app;
+    winkit::Form form;
+    winkit::ListView list(form, 0, 0, 300, 200);
+    list.AddColumn("Caption", 110);
+    list.AddColumn("path", -1);
+    int row = list.AddItem("Login");
+    list.AddSubItem(row, "login\\");
+    list.InsertItem(0, "first");
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.ItemCaption(1), "Login");
+    EXPECT_EQ(list.SubItem(1, 0), "login\\");
+    EXPECT_EQ(list.SubItemCount(0), 0);
+    try {
+        list.SubItem(0, 0);
+        FAIL();
+    } catch (const winkit::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "List index out of bounds (0)");
+    }
+    std::vector<std::pair<int, bool>> changes;
+    list.OnSelectItem = [&](int i, bool on) { changes.emplace_back(i, on); };
+    list.Select(1);
+    list.Select(0);
+    EXPECT_EQ(list.Selected(), 0);
+    ASSERT_GE(changes.size(), 3u);
+    EXPECT_EQ(changes[0], std::make_pair(1, true));
+    EXPECT_EQ(changes[1], std::make_pair(1, false));
+    EXPECT_EQ(changes[2], std::make_pair(0, true));
+    EXPECT_EQ(windriver::ListViewText(list.Handle(), 1, 1), "login\\");
+    list.DeleteItem(0);
+    EXPECT_EQ(list.ItemCaption(0), "Login");
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <vector>
+
+#include "windriver.h"
+#include "winkit.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long MsSince(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+TEST(Timer, NewIntervalOnARunningTimerStartsThePeriodAnew) {
+    winkit::Application app;
+    winkit::Timer timer(1000, false);
+    std::vector<long long> ticks;
+    Clock::time_point start = Clock::now();
+    timer.OnTimer = [&] { ticks.push_back(MsSince(start)); };
+    timer.SetEnabled(true);
+    windriver::WaitUntil([&] { return MsSince(start) >= 600; }, 2000);
+    ASSERT_TRUE(ticks.empty());
+    // 600 ms in: a 900 ms period counted from now ends near 1500 ms, not at 900 or 1000 ms.
+    timer.SetInterval(900);
+    windriver::WaitUntil([&] { return !ticks.empty(); }, 3000);
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_GE(ticks[0], 1400);
+    EXPECT_LT(ticks[0], 2300);
+}
+
+TEST(Timer, SettingTheSameValuesChangesNothing) {
+    winkit::Application app;
+    winkit::Timer timer(700, true);
+    std::vector<long long> ticks;
+    Clock::time_point start = Clock::now();
+    timer.OnTimer = [&] { ticks.push_back(MsSince(start)); };
+    windriver::WaitUntil([&] { return MsSince(start) >= 400; }, 2000);
+    timer.SetInterval(700);
+    timer.SetEnabled(true);
+    windriver::WaitUntil([&] { return !ticks.empty(); }, 3000);
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_LT(ticks[0], 1050);   // the period was not restarted at 400 ms
+}
+
+TEST(Timer, TagCarriesStateAndDisabledTimerStaysQuiet) {
+    winkit::Application app;
+    // A countdown: the Tag holds the ticks still to come; at 0 the timer turns itself off.
+    winkit::Timer countdown(30, false);
+    countdown.Tag = 5;
+    std::vector<intptr_t> seen;
+    countdown.OnTimer = [&] {
+        seen.push_back(countdown.Tag);
+        if (countdown.Tag == 0) countdown.SetEnabled(false);
+        else --countdown.Tag;
+    };
+    countdown.SetEnabled(true);
+    windriver::WaitUntil([&] { return !countdown.Enabled(); }, 3000);
+    windriver::WaitUntil([] { return false; }, 200);   // any stray tick would land now
+    EXPECT_EQ(seen, (std::vector<intptr_t>{5, 4, 3, 2, 1, 0}));
+
+    winkit::Timer zero(0, true);
+    int zeroTicks = 0;
+    zero.OnTimer = [&] { ++zeroTicks; };
+    windriver::WaitUntil([] { return false; }, 150);
+    EXPECT_EQ(zeroTicks, 0);
+}
+
+std::atomic<int> g_freed{0};
+
+class Worker : public winkit::Thread {
+public:
+    std::vector<DWORD>* seenOn = nullptr;
+    std::vector<int>* order = nullptr;
+    int first = 0;
+    ~Worker() override { ++g_freed; }
+
+protected:
+    void Execute() override {
+        for (int i = first; i < first + 3; ++i) {
+            auto* seen = seenOn;
+            auto* ord = order;
+            PostToUi([seen, ord, i] {
+                seen->push_back(GetCurrentThreadId());
+                ord->push_back(i);
+            });
+        }
+        throw std::runtime_error("dropped with the thread");
+    }
+};
+
+TEST(Thread, ResultsArriveOnTheUiThreadInOrderAndTheObjectFreesItself) {
+    winkit::Application app;
+    g_freed = 0;
+    std::vector<DWORD> seenOn;
+    std::vector<int> order;
+    auto* w = new Worker;
+    w->seenOn = &seenOn;
+    w->order = &order;
+    w->first = 10;
+    w->Start();
+    ASSERT_TRUE(windriver::WaitUntil([&] { return order.size() == 3 && g_freed == 1; }, 5000));
+    EXPECT_EQ(order, (std::vector<int>{10, 11, 12}));
+    for (DWORD t : seenOn) EXPECT_EQ(t, GetCurrentThreadId());
+    // An error escaping Execute showed no box.
+    EXPECT_TRUE(windriver::MessageBoxes(GetCurrentProcessId()).empty());
+}
+
+}  // namespace
