@@ -115,6 +115,9 @@ REG
 fi
 # Started here, detached from our output: a wineserver holding a pipe open would stall whoever reads it.
 /usr/lib/wine/wineserver -p >/dev/null 2>&1 </dev/null || true
+# Wine's own services (explorer, rpcss, ...) start with the first program and inherit its output; start them
+# here, detached, so that no test's output pipe stays open until they go idle.
+"$KIT_WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 kit_env_stop() {
   /usr/lib/wine/wineserver -k 2>/dev/null || true
