@@ -1,0 +1,62 @@
+// The auto-reset cycle of the main window: the START/STOP toggle, its menu items and the tick.
+#include <exception>
+
+#include "autoreset.h"
+#include "mainform.h"
+#include "texts.h"
+#include "uvar.h"
+
+namespace {
+std::string LongTimeNow() {
+  char buffer[64] = {};
+  GetTimeFormatA(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, buffer, sizeof buffer);
+  return buffer;
+}
+}  // namespace
+
+void TForm1::Button2Click() {
+  if (Button2.Caption() == text::kStart) {
+    SetStatus(text::kAutoresetRun);
+    timer.SetEnabled(true);
+    // The cycle runs from here on, also when this first tick fails: the window and the menu say so
+    // before the failure is shown.
+    std::exception_ptr tickFailure;
+    try {
+      timerTimer();
+    } catch (...) {
+      tickFailure = std::current_exception();
+    }
+    Button2.SetCaption(text::kStop);
+    lbStatus.SetCaption(text::kRunning);
+    SetStatus(text::kAutoresetStart + LongTimeNow());
+    Runautoreset1->SetEnabled(false);
+    Stopautoreset1->SetEnabled(true);
+    if (tickFailure) std::rethrow_exception(tickFailure);
+  } else {
+    SetStatus(text::kAutoresetStopped);
+    timer.SetEnabled(false);
+    Button2.SetCaption(text::kStart);
+    lbStatus.SetCaption(text::kStopped);
+    SetStatus(text::kAutoresetStoped + LongTimeNow());
+    Stopautoreset1->SetEnabled(false);
+    Runautoreset1->SetEnabled(true);
+  }
+}
+
+void TForm1::Runautoreset1Click() { Button2.Click(); }
+
+void TForm1::Stopautoreset1Click() { Button2.Click(); }
+
+void TForm1::timerTimer() {
+  // While an error box is up its message loop keeps the timer firing: a database that is away overnight
+  // would otherwise fail tick after tick behind the box. The next tick after the box comes at its time.
+  if (winkit::Application::Instance().ErrorBoxShowing()) return;
+  // A tick that comes due inside the batch reset is skipped; the next one comes at its normal time.
+  Exclusive([this] { RunTick(); });
+}
+
+void TForm1::RunTick() {
+  TickReport report = RunAutoResetTick(VeskQuery, VeskCmd, ResetLevel, ResetGold, PkReset,
+                                        [this](const std::string& line) { lbLog.SetCaption(line); });
+  SetStatus(report.statusText);
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "command.h"
+#include "connection.h"
+#include "environment.h"
+#include "error.h"
+
+// A database failure as the operator sees it: the driver's text, with the password taken out.
+class DatabaseError : public std::runtime_error {
+ public:
+  DatabaseError(const std::string& message, bool connectionLost)
+      : std::runtime_error(message), connectionLost_(connectionLost) {}
+  bool connectionLost() const { return connectionLost_; }
+
+ private:
+  bool connectionLost_;
+};
+
+// Every occurrence of the password in text replaced by asterisks (nothing to do for an empty password).
+std::string WithoutPassword(std::string text, const std::string& password);
+
+// One data-access component: its own connection to the data source, opened by the first statement and
+// kept for the run. A connection that turns out to be lost is opened again and the statement runs once
+// more, so the first operation after the database comes back works; when the database is still away the
+// failure goes to the caller and the next operation tries again.
+class DataComponent {
+ public:
+  explicit DataComponent(odbc::Environment& environment) : environment_(environment) {}
+  ~DataComponent() { Drop(); }
+  DataComponent(const DataComponent&) = delete;
+  DataComponent& operator=(const DataComponent&) = delete;
+
+  // The login for the next connection; a connection already open is kept.
+  void SetLogin(const std::string& dataSource, const std::string& user, const std::string& password) {
+    dataSource_ = dataSource;
+    user_ = user;
+    password_ = password;
+  }
+  void CopyLoginFrom(const DataComponent& other) { SetLogin(other.dataSource_, other.user_, other.password_); }
+
+  // Runs work(command) on the open connection. Statements are plain re-runnable work (a select or an
+  // update that sets absolute values), so running it again after a reconnect does no harm.
+  template <class Work>
+  auto Run(Work&& work) -> decltype(work(std::declval<odbc::Command&>())) {
+    bool reopened = false;
+    for (;;) {
+      bool fresh = !command_;
+      try {
+        Open();
+        return work(*command_);
+      } catch (const odbc::Error& error) {
+        bool lost = error.connectionLost() || ConnectionDead();
+        if (lost) Drop();
+        if (lost && !fresh && !reopened) {
+          reopened = true;
+          continue;
+        }
+        throw DatabaseError(WithoutPassword(error.what(), password_), lost);
+      }
+    }
+  }
+
+  bool connected() const { return command_ != nullptr; }
+  // Closes the connection (the next statement opens a new one).
+  void Drop();
+
+ private:
+  void Open();
+  bool ConnectionDead() const;
+
+  odbc::Environment& environment_;
+  std::string dataSource_, user_, password_;
+  std::unique_ptr<odbc::Connection> connection_;
+  std::unique_ptr<odbc::Command> command_;
+};

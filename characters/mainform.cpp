@@ -1,0 +1,123 @@
+// The main window: construction, the first-show load, the name list and the status line.
+#include "mainform.h"
+
+#include "menuids.h"
+#include "settings.h"
+#include "splashform.h"
+#include "texts.h"
+#include "uvar.h"
+
+TForm1* Form1 = nullptr;
+bool FirstShow = true;
+
+TForm1::TForm1() : winkit::Form("TForm1") {
+  Layout();
+  BindHandlers();
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::Layout() {
+  SetText("Dorrow2004");
+  SetBorderStyle(winkit::BorderStyle::Single);
+  SetBorderIcons(true, false, false);
+  SetBounds(176, 113, Width(), Height());
+  SetClientSize(489, 327);
+  winkit::Font tahoma;
+  tahoma.name = "Tahoma";
+  tahoma.height = -11;
+  SetFont(tahoma);
+
+  winkit::Font listFont = tahoma;
+  listFont.bold = true;
+  listFont.color = winkit::SysColor(COLOR_ACTIVECAPTION);
+  cbChars.SetFont(listFont);
+  cbChars.SetColor(RGB(255, 255, 255));
+  cbChars.SetText("Select char");
+
+  sgInfo.SetFixedRows(1);
+  const int widths[] = {73, 90, 90, 90, 90};
+  for (int col = 0; col < 5; ++col) sgInfo.SetColWidth(col, widths[col]);
+  sgInfo.SetRowHeight(15);
+  btnReset.Hide();
+
+  winkit::Font searchFont = tahoma;
+  searchFont.bold = true;
+  searchFont.color = winkit::SysColor(COLOR_HIGHLIGHT);
+  Edit2.SetFont(searchFont);
+  Edit2.SetColor(winkit::SysColor(COLOR_3DLIGHT));
+
+  status.SetPanels({150, -1});
+  status.SetPanelText(0, "Dorrow 2004 - character reset");
+
+  Aout1 = &MainMenu1.Add("About", [this] { Aout1Click(); }, kMenuAbout);
+  Pokaz1 = &PopupMenu1.Add("Show", [this] { Pokaz1Click(); }, kMenuShow);
+  Exit1 = &PopupMenu1.Add("Hide", [this] { Exit1Click(); }, kMenuHide);
+  Runautoreset1 = &PopupMenu1.Add("Run autoreset", [this] { Runautoreset1Click(); }, kMenuRunAutoreset);
+  Stopautoreset1 = &PopupMenu1.Add("Stop autoreset", [this] { Stopautoreset1Click(); }, kMenuStopAutoreset);
+  Exit2 = &PopupMenu1.Add("Exit", [this] { Exit2Click(); }, kMenuExit);
+  Pokaz1->SetEnabled(false);
+  Stopautoreset1->SetEnabled(false);
+}
+
+void TForm1::BindHandlers() {
+  OnShow = [this] { FormShow(); };
+  OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+  cbChars.OnChange = [this] { cbCharsChange(); };
+  btnReset.OnClick = [this] { btnResetClick(); };
+  Button1.OnClick = [this] { Button1Click(); };
+  Button4.OnClick = [this] { Button4Click(); };
+  Button5.OnClick = [this] { Button5Click(); };
+  Edit2.OnClick = [this] { Edit2Click(); };
+  Button2.OnClick = [this] { Button2Click(); };
+  Button3.OnClick = [this] { Button3Click(); };
+  timer.OnTimer = [this] { timerTimer(); };
+}
+
+void TForm1::SetStatus(const std::string& text) { status.SetPanelText(1, text); }
+
+bool TForm1::Exclusive(const std::function<void()>& op) {
+  if (dataBusy_) return false;
+  struct Release {
+    bool& busy;
+    ~Release() { busy = false; }
+  } release{dataBusy_};
+  dataBusy_ = true;
+  op();
+  return true;
+}
+
+void TForm1::FormShow() {
+  if (!FirstShow) return;
+  FlashFrm->Show();
+  // The splash goes whatever happens below: a failed load must not leave it over the desktop.
+  struct CloseSplash {
+    ~CloseSplash() { FlashFrm->Hide(); }
+  } closeSplash;
+  LoadSettings(kConfigPath);
+  SetStatus(text::kConnecting);
+  VeskQuery.SetLogin(DbDsn, DbUser, DbPassword);
+  SetStatus(text::kConnected);
+  VeskCmd.CopyLoginFrom(VeskQuery);
+  if (!Exclusive([this] { LoadCharacterList(); })) return;
+  const char* header[] = {"AccountID", "Level", "Money", "Class", "Map"};
+  for (int col = 0; col < 5; ++col) sgInfo.SetCell(col, 0, header[col]);
+  winkit::Application::Instance().ProcessMessages();
+  Sleep(1000);
+  FirstShow = false;
+}
+
+void TForm1::LoadCharacterList() {
+  SetStatus(text::kReadingAccounts);
+  std::vector<std::string> names = ReadCharacterNames(VeskQuery);
+  // A reload replaces the list; a failed one above leaves it as it was.
+  cbChars.Clear();
+  btnReset.Hide();
+  if (names.empty()) {
+    SetStatus(text::kReadingFail);
+    return;
+  }
+  for (const std::string& name : names) cbChars.AddItem(name);
+  SetStatus(text::kReadingOk);
+}

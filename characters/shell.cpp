@@ -1,0 +1,58 @@
+// The frame around the work: notification icon and menu, close box, log-off, About and OPTION.
+#include "creditsform.h"
+#include "mainform.h"
+#include "menuids.h"
+#include "optionform.h"
+
+void TForm1::FormCreate() {
+  winkit::Application& app = winkit::Application::Instance();
+  TrayIconData = std::make_unique<winkit::TrayIcon>(Handle(), 100, WM_TRAYICON, app.Icon(), app.Title());
+  TrayIconData->Add();
+  OnMessage(WM_TRAYICON, [this](winkit::Message& m) {
+    if (m.lParam == WM_LBUTTONDOWN || m.lParam == WM_RBUTTONDOWN) {
+      POINT at{};
+      GetCursorPos(&at);
+      PopupMenu1.Popup(at.x, at.y);
+    }
+    return false;
+  });
+  OnMessage(WM_QUERYENDSESSION, [](winkit::Message& m) {
+    winkit::Application::Instance().Terminate();
+    m.result = TRUE;
+    return true;
+  });
+  OnMessage(WM_ENDSESSION, [](winkit::Message& m) {
+    winkit::Application::Instance().Terminate();
+    m.result = 0;
+    return true;
+  });
+}
+
+void TForm1::Pokaz1Click() {
+  Pokaz1->SetEnabled(false);
+  Exit1->SetEnabled(true);
+  Show();
+}
+
+void TForm1::Exit1Click() {
+  Exit1->SetEnabled(false);
+  Pokaz1->SetEnabled(true);
+  Hide();
+}
+
+void TForm1::Exit2Click() {
+  TrayIconData->Delete();
+  winkit::Application::Instance().ProcessMessages();
+  winkit::Application::Instance().Terminate();
+}
+
+void TForm1::FormCloseQuery(bool& canClose) {
+  Pokaz1->SetEnabled(true);
+  Exit1->SetEnabled(false);
+  canClose = false;
+  Hide();
+}
+
+void TForm1::Aout1Click() { Credits->ShowModal(); }
+
+void TForm1::Button3Click() { Form2->ShowModal(); }

@@ -1,0 +1,51 @@
+#pragma once
+
+// The statements on table Character. Every name and money value goes in as a bound parameter.
+namespace sql {
+inline constexpr const char* kNames = "select Name from Character";
+inline constexpr const char* kQuickInfo =
+    "select AccountID, cLevel, Money, Class, MapNumber from Character where Name = ?";
+inline constexpr const char* kReset = "update Character set cLevel = 1, Experience = 0 where Name = ?";
+inline constexpr const char* kBatchRows = "select name,clevel from character";
+inline constexpr const char* kTickRows = "select name,clevel,money,pkLevel from Character";
+inline constexpr const char* kResetWithCharge =
+    "update Character set cLevel = 1, Experience = 0, Money = ? where Name = ?";
+inline constexpr const char* kPlayerKillReset = "update Character set pkLevel = 3, pkTime = -100 where Name = ?";
+}  // namespace sql
+
+// What the status line and the auto-reset labels say.
+namespace text {
+inline constexpr const char* kConnecting = "Connection to database,Please wait...";
+inline constexpr const char* kConnected = "Connected";
+inline constexpr const char* kReadingAccounts = "Reading account info...";
+inline constexpr const char* kReadingFail = "Reading FAIL";
+inline constexpr const char* kReadingOk = "Reading...OK";
+inline constexpr const char* kSelectCharacter = "Please select character!!!";
+inline constexpr const char* kResetCharacterFail = "Reset character - FAIL ";
+inline constexpr const char* kStartSearching = "Start searching..";
+inline constexpr const char* kSearchHit = "Search - succesfull.Search time: ";
+inline constexpr const char* kSearchMiss = "No records found.Search time: ";
+inline constexpr const char* kMsec = " msec";
+inline constexpr const char* kSearchHint = "Please enter char name";
+inline constexpr const char* kAutoresetRun = "Autoreset run";
+inline constexpr const char* kAutoresetStart = "Autoreset start: ";
+inline constexpr const char* kAutoresetStopped = "Autoreset stopped";
+inline constexpr const char* kAutoresetStoped = "Autoreset stoped: ";
+inline constexpr const char* kNextCheck = "Time to next check: about 30 sec.";
+inline constexpr const char* kMoneyOutOfRange = "Not reset, money would leave its range: ";
+inline constexpr const char* kStart = "START";
+inline constexpr const char* kStop = "STOP";
+inline constexpr const char* kRunning = "Running";
+inline constexpr const char* kStopped = "Stopped";
+inline constexpr const char* kOptionsRejected = "Incorect data.Level must be 1 - 350 and Gold >= 0";
+}  // namespace text
+
+// "Reset char: <name> - Succesfull" and its siblings.
+#include <string>
+inline std::string BatchResetText(const std::string& name, bool ok) {
+  return "Reset char: " + name + (ok ? " - Succesfull" : " - FAIL");
+}
+inline std::string TickTryText(const std::string& name) { return "Try to reset: " + name; }
+inline std::string TickResetText(const std::string& name, bool ok) {
+  return "Reset char: " + name + (ok ? " - succesfull" : " - unsuccesfull");
+}

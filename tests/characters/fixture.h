@@ -1,0 +1,58 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "connection.h"
+#include "environment.h"
+
+// A test's own way into the game database, next to the program under test: builds table Character
+// from rows and reads rows back.
+struct CharacterRow {
+  std::string name;
+  std::string accountId = "acc";
+  int level = 1;
+  long long experience = 0;
+  long long money = 0;
+  int classCode = 0;
+  std::optional<int> map = 0;  // nullopt: NULL
+  int pkLevel = 3;
+  int pkTime = 0;
+};
+
+enum class Engine { Sqlite, Postgres };
+
+class GameDb {
+ public:
+  // "Meridal" (SQLite) or "MeridalPg" (PostgreSQL, login kit/kit).
+  explicit GameDb(Engine engine);
+  ~GameDb();
+
+  Engine engine() const { return engine_; }
+  const char* dataSource() const { return engine_ == Engine::Sqlite ? "Meridal" : "MeridalPg"; }
+  const char* user() const { return engine_ == Engine::Sqlite ? "" : "kit"; }
+  const char* password() const { return engine_ == Engine::Sqlite ? "" : "kit"; }
+
+  // Drops and creates table Character (names unquoted) holding rows.
+  void Create(const std::vector<CharacterRow>& rows);
+  void Insert(const CharacterRow& row);
+  // A trigger that refuses every update of the character of that name.
+  void RefuseUpdatesOf(const std::string& name);
+  void Exec(const std::string& sql);
+  // The row as stored now, or nullopt.
+  std::optional<CharacterRow> Row(const std::string& name);
+  void Close();
+
+ private:
+  Engine engine_;
+  odbc::Environment env_;
+  odbc::Connection connection_;
+  std::optional<odbc::Command> command_;
+};
+
+// Runs one statement on the PostgreSQL server's maintenance database "postgres" (login kit/kit).
+void AdminExec(const std::string& sql);
+
+// Every row with these values: a name with an apostrophe, a NULL map, pk levels 1/3/4, money at 2^31-1.
+std::vector<CharacterRow> StandardRows();

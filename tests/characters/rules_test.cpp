@@ -1,0 +1,65 @@
+// The tool's window-free rules: money charge, display names, name search, elapsed time, hidden password.
+#include <gtest/gtest.h>
+
+#include "dataaccess.h"
+#include "gamenames.h"
+#include "money.h"
+#include "search.h"
+
+namespace {
+
+TEST(MoneyCharge, FitsOrIsRefusedNeverWraps) {
+  struct Case {
+    int32_t money, requirement;
+    std::optional<int32_t> left;
+  } cases[] = {{1000, 1000, 0},
+               {999, 0, 999},
+               {INT32_MAX, 0, INT32_MAX},
+               {INT32_MAX, 1, INT32_MAX - 1},
+               {INT32_MAX, -1, std::nullopt},  // a credit past the largest value
+               {10, -5, 15},
+               {INT32_MIN, 1, std::nullopt},
+               {-5, -10, 5},
+               {INT32_MAX, INT32_MIN, std::nullopt}};
+  for (const Case& c : cases)
+    EXPECT_EQ(c.left, MoneyAfterCharge(c.money, c.requirement)) << c.money << " - " << c.requirement;
+}
+
+TEST(DisplayNames, ClassesAndMaps) {
+  EXPECT_EQ("Spellblade", CharClassName(48));
+  EXPECT_EQ("Mage", CharClassName(0));
+  EXPECT_EQ("2", CharClassName(2));
+  EXPECT_EQ("-7", CharClassName(-7));
+  EXPECT_EQ("ErrorMap :)", MapName(5));
+  EXPECT_EQ("Harrowmere", MapName(0));
+  EXPECT_EQ("Skyreach", MapName(10));
+  for (int n = 11; n <= 16; ++n) EXPECT_EQ("Shadow Court", MapName(n));
+  EXPECT_EQ("Unknow", MapName(17));
+  EXPECT_EQ("Unknow", MapName(-1));
+  EXPECT_EQ("Unknow", MapName(INT32_MIN));
+}
+
+TEST(Search, OnlyLettersAToZIgnoreCase) {
+  std::vector<std::string> list = {"Aldren", "O'Brien", "\xC4gir", "dhalia"};
+  EXPECT_EQ(1, FindCharacterEntry(list, "O'BRIEN"));
+  EXPECT_EQ(3, FindCharacterEntry(list, "DHALIA"));
+  EXPECT_EQ(-1, FindCharacterEntry(list, "\xE4gir"));  // letters beyond a..z must match in case
+  EXPECT_EQ(2, FindCharacterEntry(list, "\xC4GIR"));
+  EXPECT_EQ(-1, FindCharacterEntry(list, "Aldre"));
+  EXPECT_EQ(-1, FindCharacterEntry(list, "Please enter char name"));
+}
+
+TEST(Search, ElapsedTimeAcrossTheTickCountWrap) {
+  EXPECT_EQ(30u, ElapsedTicks(0xFFFFFFF0u, 14u));
+  EXPECT_EQ(5u, ElapsedTicks(0x80000000u, 0x80000005u));
+  EXPECT_EQ(0u, ElapsedTicks(7u, 7u));
+}
+
+TEST(Password, NeverInsideAnErrorText) {
+  EXPECT_EQ("login failed for sa with ***", WithoutPassword("login failed for sa with s3cret", "s3cret"));
+  EXPECT_EQ("****** x", WithoutPassword("s3crets3cret x", "s3cret"));
+  EXPECT_EQ("unchanged", WithoutPassword("unchanged", ""));
+  EXPECT_EQ("***a", WithoutPassword("aaa", "aa"));
+}
+
+}  // namespace

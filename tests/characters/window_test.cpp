@@ -1,0 +1,378 @@
+// Dorrow.exe driven through its windows against the SQLite data source "Meridal".
+#include <gtest/gtest.h>
+
+#include "dorrowrun.h"
+#include "files.h"
+#include "fixture.h"
+#include "menuids.h"
+#include "paths.h"
+#include "windriver.h"
+
+using namespace windriver;
+
+namespace {
+
+class DorrowWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_.emplace(Engine::Sqlite);
+    db_->Create(StandardRows());
+  }
+  std::optional<GameDb> db_;
+};
+
+std::vector<std::string> ComboEntries(HWND combo) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < ComboCount(combo); ++i) entries.push_back(ComboItem(combo, i));
+  return entries;
+}
+
+std::string LevelInFile(const DorrowRun& run) {
+  char value[64] = {};
+  GetPrivateProfileStringA("AutoReset", "Level", "", value, sizeof value, (run.folder() / "Data\\Config.cfg").c_str());
+  return value;
+}
+
+const std::vector<std::string> kSortedNames = {"Aldren", "Corvin", "dhalia", "Elwin", "Faro", "O'Brien"};
+
+TEST_F(DorrowWindow, FirstLoadListsEveryNameSortedAndWritesTheHeader) {
+  DorrowRun run(ConfigText("Meridal", "", ""));
+  run.Start();
+  EXPECT_EQ(kSortedNames, ComboEntries(run.combo));
+  EXPECT_EQ("Reading...OK", run.Status());
+  EXPECT_EQ(0u, run.Grid().find("AccountID\tLevel\tMoney\tClass\tMap")) << run.Grid();
+  EXPECT_FALSE(IsVisible(run.resetOne));
+  EXPECT_EQ("START", run.AutoresetCaption());
+  EXPECT_EQ("Stopped", run.StateLabel());
+  // Reading the list again replaces it.
+  run.ClickAndWait(run.refresh);
+  run.ClickAndWait(run.refresh);
+  EXPECT_EQ(kSortedNames, ComboEntries(run.combo));
+  EXPECT_EQ(0, run.BoxCount());
+}
+
+TEST_F(DorrowWindow, AnEmptyTableLeavesTheListEmpty) {
+  db_->Create({});
+  DorrowRun run(ConfigText("Meridal", "", ""));
+  run.Start();
+  EXPECT_EQ(0, ComboCount(run.combo));
+  EXPECT_EQ("Reading FAIL", run.Status());
+}
+
+TEST_F(DorrowWindow, ABadDataSourceShowsTheDriversErrorTakesTheSplashAwayAndLoadsOnTheNextShow) {
+  DorrowRun run(ConfigText("NoSuchSource", "sa", "Pa55word"));
+  run.Start(false);
+  HWND box = run.ErrorBox();
+  ASSERT_NE(nullptr, box);
+  std::string text = MessageBoxText(box);
+  EXPECT_NE(std::string::npos, text.find("IM002")) << text;  // the driver manager's "data source not found"
+  EXPECT_EQ(std::string::npos, text.find("Pa55word")) << text;
+  EXPECT_FALSE(run.SplashVisible());
+  EXPECT_EQ("Reading account info...", run.Status());
+  EXPECT_EQ(std::string::npos, run.Grid().find("AccountID"));
+  PressButton(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return run.BoxCount() == 0; }, 5000));
+
+  // The operator puts the data source right; showing the window again runs the whole load.
+  testkit::WriteFile(run.folder() / "Data\\Config.cfg", ConfigText("Meridal", "", ""));
+  run.Menu(kMenuHide);
+  EXPECT_FALSE(IsVisible(run.main));
+  run.Menu(kMenuShow);
+  ASSERT_TRUE(WaitUntil([&] { return run.Grid().find("AccountID") != std::string::npos; }, 10000));
+  EXPECT_TRUE(IsVisible(run.main));
+  EXPECT_EQ(kSortedNames, ComboEntries(run.combo));
+  EXPECT_EQ("Reading...OK", run.Status());
+  EXPECT_FALSE(run.SplashVisible());
+}
+
+TEST_F(DorrowWindow, QuickInfoAndResetOfOneCharacterWithAnApostrophe) {
+  DorrowRun run(ConfigText("Meridal", "", ""));
+  run.Start();
+  ComboSelect(run.combo, 5);  // O'Brien
+  ASSERT_TRUE(WaitUntil([&] { return IsVisible(run.resetOne); }, 5000));
+  EXPECT_NE(std::string::npos, run.Grid().find("\r\nacc02\t120\t2147483647\tSpellblade\tShadow Court")) << run.Grid();
+  run.ClickAndWait(run.resetOne);
+  EXPECT_NE(std::string::npos, run.Grid().find("\r\nacc02\t1\t2147483647\t")) << run.Grid();
+  CharacterRow row = *db_->Row("O'Brien");
+  EXPECT_EQ(1, row.level);
+  EXPECT_EQ(0, row.experience);
+  EXPECT_EQ(350, db_->Row("Aldren")->level);
+
+  // Typing so that no entry is selected hides the button again.
+  ComboType(run.combo, "O'Bri");
+  EXPECT_TRUE(WaitUntil([&] { return !IsVisible(run.resetOne); }, 5000));
+  // A map number that the table leaves empty cannot be shown.
+  ComboSelect(run.combo, 2);  // dhalia
+  HWND box = run.ErrorBox();
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ("'' is not a valid integer value", MessageBoxText(box));
+  PressButton(box, IDOK);
+  EXPECT_NE(std::string::npos, run.Grid().find("\r\nacc04\t15\t500\tMage\t")) << run.Grid();
+}
+
+TEST_F(DorrowWindow, SearchFindsANameInOtherLetterCase) {
+  DorrowRun run(ConfigText("Meridal", "", ""));
+  run.Start();
+  PostMessageA(run.searchEdit, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  PostMessageA(run.searchEdit, WM_LBUTTONUP, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return GetText(run.searchEdit).empty(); }, 5000)) << "the hint stays";
+  SetEditText(run.searchEdit, "CORVIN");
+  run.ClickAndWait(run.search);
+  EXPECT_EQ(0u, run.Status().find("Search - succesfull.Search time: ")) << run.Status();
+  EXPECT_EQ("Corvin", ComboItem(run.combo, ComboSelected(run.combo)));
+  EXPECT_NE(std::string::npos, run.Grid().find("\r\nacc03\t400\t999\t2\tErrorMap :)")) << run.Grid();
+  SetEditText(run.searchEdit, "Nobody");
+  run.ClickAndWait(run.search);
+  EXPECT_EQ(0u, run.Status().find("No records found.Search time: ")) << run.Status();
+}
+
+TEST_F(DorrowWindow, BatchResetGoesOnPastARowThatFails) {
+  db_->RefuseUpdatesOf("Corvin");
+  DorrowRun run(ConfigText("Meridal", "", ""));
+  run.Start();
+  SetEditText(run.levelEdit, "300");
+  run.ClickAndWait(run.resetChars);
+  EXPECT_EQ(1, db_->Row("Aldren")->level);
+  EXPECT_EQ(1, db_->Row("Elwin")->level);
+  EXPECT_EQ(400, db_->Row("Corvin")->level);
+  EXPECT_EQ(299, db_->Row("Faro")->level);
+  EXPECT_EQ(120, db_->Row("O'Brien")->level);
+  EXPECT_EQ(0, db_->Row("Aldren")->experience);
+  EXPECT_EQ(0u, run.Status().find("Reset char: ")) << run.Status();
+  EXPECT_TRUE(IsEnabled(run.resetChars));
+  EXPECT_EQ(0, run.BoxCount());
+
+  SetEditText(run.levelEdit, "many");
+  Click(run.resetChars);
+  HWND box = run.ErrorBox();
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ("'many' is not a valid integer value", MessageBoxText(box));
+  PressButton(box, IDOK);
+}
+
+TEST_F(DorrowWindow, AutoResetChargesMoneyAndResetsPlayerKillState) {
+  DorrowRun run(ConfigText("Meridal", "", "", "300", "1000", "1"));
+  run.Start();
+  db_->Exec("UPDATE Character SET Money = 1000 WHERE Name = 'Aldren'");
+  run.ClickAndWait(run.autoreset);
+  EXPECT_EQ("STOP", run.AutoresetCaption());
+  EXPECT_EQ("Running", run.StateLabel());
+  EXPECT_EQ(0u, run.Status().find("Autoreset start: ")) << run.Status();
+  CharacterRow aldren = *db_->Row("Aldren"), corvin = *db_->Row("Corvin"), elwin = *db_->Row("Elwin");
+  EXPECT_EQ(1, aldren.level);
+  EXPECT_EQ(0, aldren.money);
+  EXPECT_EQ(400, corvin.level) << "999 does not pay 1000";
+  EXPECT_EQ(300, elwin.level) << "0 does not pay 1000";
+  EXPECT_EQ(3, aldren.pkLevel);
+  EXPECT_EQ(-100, aldren.pkTime);
+  EXPECT_EQ(3, corvin.pkLevel);
+  EXPECT_EQ(-100, corvin.pkTime);
+  EXPECT_EQ(0, db_->Row("O'Brien")->pkTime);
+  EXPECT_EQ("Reset char: Aldren - succesfull", run.LogLabel());
+
+  // A tick of the timer reads the table afresh.
+  db_->Exec("UPDATE Character SET Money = 1500 WHERE Name = 'Corvin'");
+  run.TimerTick();
+  EXPECT_EQ(1, db_->Row("Corvin")->level);
+  EXPECT_EQ(500, db_->Row("Corvin")->money);
+  EXPECT_EQ("Time to next check: about 30 sec.", run.Status());
+
+  run.Menu(kMenuStopAutoreset);
+  EXPECT_EQ("START", run.AutoresetCaption());
+  EXPECT_EQ("Stopped", run.StateLabel());
+  EXPECT_EQ(0u, run.Status().find("Autoreset stoped: ")) << run.Status();
+  db_->Exec("UPDATE Character SET cLevel = 380, Money = 5000 WHERE Name = 'Corvin'");
+  run.TimerTick();  // a stopped timer does not tick
+  EXPECT_EQ(380, db_->Row("Corvin")->level);
+  run.Menu(kMenuRunAutoreset);
+  EXPECT_EQ("STOP", run.AutoresetCaption());
+  EXPECT_EQ(1, db_->Row("Corvin")->level);
+}
+
+TEST_F(DorrowWindow, AutoResetAtLevel300WithoutMoneyAndWithoutPlayerKillReset) {
+  DorrowRun run(ConfigText("Meridal", "", "", "300", "0", "0"));
+  run.Start();
+  run.ClickAndWait(run.autoreset);
+  CharacterRow elwin = *db_->Row("Elwin");
+  EXPECT_EQ(1, elwin.level);
+  EXPECT_EQ(0, elwin.money);
+  EXPECT_EQ(1, db_->Row("Aldren")->pkLevel);
+  EXPECT_EQ(600, db_->Row("Aldren")->pkTime);
+  EXPECT_EQ(299, db_->Row("Faro")->level);
+}
+
+TEST_F(DorrowWindow, AutoResetLeavesMoneyThatWouldNotFitAndSaysSo) {
+  // A requirement below zero only comes from a hand-edited file: it is a credit.
+  DorrowRun run(ConfigText("Meridal", "", "", "100", "-1", "0"));
+  run.Start();
+  run.TimerTick();  // stopped: no tick
+  EXPECT_EQ(350, db_->Row("Aldren")->level);
+  run.ClickAndWait(run.autoreset);
+  // The start's own text replaces the first tick's closing text; the timer's next tick shows it.
+  run.TimerTick();
+  EXPECT_EQ("Not reset, money would leave its range: O'Brien. Time to next check: about 30 sec.", run.Status());
+  CharacterRow brien = *db_->Row("O'Brien");
+  EXPECT_EQ(120, brien.level);
+  EXPECT_EQ(2147483647, brien.money);
+  EXPECT_EQ(1, db_->Row("Corvin")->level);
+  EXPECT_EQ(1000, db_->Row("Corvin")->money);
+  EXPECT_EQ(1000001, db_->Row("Faro")->money);
+}
+
+TEST_F(DorrowWindow, OptionsAcceptOneTo350AndRefuseTheRest) {
+  DorrowRun run(ConfigText("Meridal", "", ""));
+  run.Start();
+  Click(run.option);
+  HWND options = WaitForVisibleWindow(run.pid(), "Autoreset option", "TForm2", 5000);
+  ASSERT_NE(nullptr, options);
+  HWND level = ChildByText(options, "300", "Edit");
+  HWND gold = ChildByText(options, "0", "Edit");
+  HWND apply = ChildByText(options, "Apply", "Button");
+  HWND pk = ChildByText(options, "PK reset", "Button");
+  ASSERT_TRUE(level && gold && apply && pk);
+  EXPECT_TRUE(IsChecked(pk));
+
+  struct Case {
+    const char* level;
+    const char* gold;
+  } refused[] = {{"0", "0"}, {"351", "0"}, {"-5", "0"}, {"300", "-1"}};
+  for (const Case& c : refused) {
+    SetEditText(level, c.level);
+    SetEditText(gold, c.gold);
+    Click(apply);
+    HWND box = FindMessageBox(run.pid(), "ERROR", 5000);
+    ASSERT_NE(nullptr, box) << c.level << " / " << c.gold;
+    EXPECT_EQ("Incorect data.Level must be 1 - 350 and Gold >= 0", MessageBoxText(box));
+    PressButton(box, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return run.BoxCount() == 0; }, 5000));
+    EXPECT_TRUE(IsVisible(options));
+  }
+  EXPECT_EQ("300", LevelInFile(run)) << "a refused value was written";
+
+  for (const char* accepted : {"1", "350"}) {
+    if (!IsVisible(options)) Click(run.option);
+    ASSERT_TRUE(WaitUntil([&] { return IsVisible(options); }, 5000));
+    SetEditText(level, accepted);
+    SetEditText(gold, "0");
+    Click(apply);
+    ASSERT_TRUE(WaitUntil([&] { return !IsVisible(options); }, 5000))
+        << accepted;
+    EXPECT_EQ(accepted, LevelInFile(run));
+  }
+  // The options take effect at the next tick: level 350 passes Elwin's 300 by.
+  run.ClickAndWait(run.autoreset);
+  EXPECT_EQ(1, db_->Row("Aldren")->level);
+  EXPECT_EQ(1, db_->Row("Corvin")->level);
+  EXPECT_EQ(300, db_->Row("Elwin")->level);
+}
+
+TEST_F(DorrowWindow, CloseHidesExitEnds) {
+  DorrowRun run(ConfigText("Meridal", "", ""));
+  run.Start();
+  HWND app = FindWindowOf(run.pid(), "Dorrow", "WinkitApplication");
+  ASSERT_NE(nullptr, app);
+  EXPECT_NE(0, GetWindowLongA(app, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) << "the tool would get a taskbar button";
+
+  run.ClickAndWait(run.autoreset);
+  Close(run.main);
+  ASSERT_TRUE(WaitUntil([&] { return !IsVisible(run.main); }, 5000));
+  EXPECT_TRUE(run.process().running());
+  // The icon's menu opens on a left or a right press and closes again.
+  for (LPARAM press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
+    Post(run.main, WM_TRAYICON, 100, press);
+    EXPECT_TRUE(WaitUntil([&] { return FindWindowOf(run.pid(), "", "#32768") != nullptr && IsVisible(FindWindowOf(run.pid(), "", "#32768")); }, 5000));
+    CancelMenu(run.main);
+    EXPECT_TRUE(WaitUntil([&] { HWND m = FindWindowOf(run.pid(), "", "#32768"); return !m || !IsVisible(m); }, 5000));
+  }
+  run.Menu(kMenuShow);
+  EXPECT_TRUE(IsVisible(run.main));
+  EXPECT_EQ("STOP", run.AutoresetCaption()) << "the cycle went on while hidden";
+
+  Post(run.main, WM_COMMAND, kMenuAbout, 0);  // modal: posted
+  HWND credits = WaitForVisibleWindow(run.pid(), "Credits", "TCredits", 5000);
+  ASSERT_NE(nullptr, credits);
+  EXPECT_NE(std::string::npos, GetText(ChildByClass(credits, "Edit")).find("Actual wersion: 0.7a"));
+  Close(credits);
+  ASSERT_TRUE(WaitUntil([&] { return !IsVisible(credits); }, 5000));
+
+  Post(run.main, WM_COMMAND, kMenuExit, 0);
+  ASSERT_TRUE(run.process().wait(10000)) << "Exit did not end the program";
+  EXPECT_EQ(0u, run.process().exitCode());
+}
+
+TEST_F(DorrowWindow, LoggingOffEndsTheTool) {
+  DorrowRun run(ConfigText("Meridal", "", ""));
+  run.Start();
+  Post(run.main, WM_QUERYENDSESSION, 0, 0);
+  EXPECT_TRUE(run.process().wait(10000));
+}
+
+}  // namespace
+
+namespace {
+
+// The same program on PostgreSQL, where the server can end the program's sessions as a restart does.
+class DorrowWindowPg : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (testkit::Env("KIT_PG_PORT").empty()) GTEST_SKIP() << "PostgreSQL was not started by scripts/testenv.sh";
+    db_.emplace(Engine::Postgres);
+    db_->Create(StandardRows());
+  }
+  void TearDown() override {
+    if (db_) AdminExec("ALTER DATABASE meridal ALLOW_CONNECTIONS true");
+  }
+  // Ends every session of the game database but the test's own; "away" also refuses new ones.
+  void CutSessions(bool away) {
+    if (away) AdminExec("ALTER DATABASE meridal ALLOW_CONNECTIONS false");
+    db_->Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = 'meridal' AND pid <> "
+              "pg_backend_pid()");
+  }
+  std::optional<GameDb> db_;
+};
+
+TEST_F(DorrowWindowPg, TheTickAfterARestartOpensTheConnectionAgain) {
+  DorrowRun run(ConfigText("MeridalPg", "kit", "kit", "300", "0", "0"));
+  run.Start();
+  run.ClickAndWait(run.autoreset);
+  EXPECT_EQ(1, db_->Row("Elwin")->level);
+  CutSessions(false);
+  db_->Exec("UPDATE Character SET cLevel = 310 WHERE Name = 'Elwin'");
+  run.TimerTick();
+  EXPECT_EQ(0, run.BoxCount());
+  EXPECT_EQ(1, db_->Row("Elwin")->level);
+  EXPECT_EQ("Time to next check: about 30 sec.", run.Status());
+}
+
+TEST_F(DorrowWindowPg, ADatabaseAwayGivesOneBoxAndTheWindowStillTellsTheCycleRuns) {
+  DorrowRun run(ConfigText("MeridalPg", "kit", "kit", "300", "0", "0"));
+  run.Start();
+  CutSessions(true);
+  Click(run.autoreset);  // posted: the failing tick's box opens inside the click
+  HWND box = run.ErrorBox();
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ(std::string::npos, MessageBoxText(box).find("kit")) << MessageBoxText(box);
+  EXPECT_EQ("STOP", run.AutoresetCaption());
+  EXPECT_EQ("Running", run.StateLabel());
+  EXPECT_EQ(0u, run.Status().find("Autoreset start: ")) << run.Status();
+
+  // The database comes back while the box is still open: ticks wait for the box, and no second box comes.
+  AdminExec("ALTER DATABASE meridal ALLOW_CONNECTIONS true");
+  run.TimerTick();
+  run.TimerTick();
+  EXPECT_EQ(1, run.BoxCount());
+  EXPECT_EQ(350, db_->Row("Aldren")->level);
+  run.Menu(kMenuRunAutoreset);  // disabled while the cycle runs
+  EXPECT_EQ("STOP", run.AutoresetCaption());
+
+  PressButton(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return run.BoxCount() == 0; }, 5000));
+  run.TimerTick();
+  EXPECT_EQ(1, db_->Row("Aldren")->level);
+  EXPECT_EQ(0, run.BoxCount());
+  run.Menu(kMenuStopAutoreset);
+  EXPECT_EQ("START", run.AutoresetCaption());
+  EXPECT_EQ("Stopped", run.StateLabel());
+}
+
+}  // namespace
