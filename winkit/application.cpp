@@ -102,6 +102,7 @@ int Application::Run(Form& mainForm) {
             terminated_ = true;
             break;
         }
+        if (PreTranslate(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -115,6 +116,7 @@ void Application::ProcessMessages() {
             terminated_ = true;
             break;
         }
+        if (PreTranslate(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

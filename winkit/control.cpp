@@ -104,6 +104,10 @@ LRESULT CALLBACK Control::SubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         c->oldProc_ = nullptr;
         return CallWindowProcA(old, h, msg, wp, lp);
     }
+    if (msg == WM_SETCURSOR && c->cursor_ && LOWORD(lp) == HTCLIENT) {
+        ::SetCursor(c->cursor_);
+        return TRUE;
+    }
     Message m{msg, wp, lp, 0};
     bool handled = false;
     Application::Guard([&] { handled = c->PreMessage(m); });
@@ -226,6 +230,10 @@ void Control::FontChanged() {
 void Control::SetAlign(Align a) {
     align_ = a;
     if (parent_) parent_->Realign();
+}
+
+void Control::SetCursor(LPCSTR systemCursor) {
+    cursor_ = systemCursor ? LoadCursorA(nullptr, systemCursor) : nullptr;
 }
 
 void Control::SetFocus() { ::SetFocus(handle_); }

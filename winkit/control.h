@@ -91,6 +91,9 @@ public:
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& hint) { hint_ = hint; }   // kept for the program; no tooltip
 
+    // The mouse cursor over this control (IDC_HAND ...); nullptr = the class's own.
+    void SetCursor(LPCSTR systemCursor);
+
     void SetFocus();
     void Invalidate();
 
@@ -122,6 +125,7 @@ protected:
     Align align_ = Align::None;
     std::string hint_;
     WNDPROC oldProc_ = nullptr;
+    HCURSOR cursor_ = nullptr;
 
 private:
     friend class Container;

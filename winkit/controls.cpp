@@ -152,9 +152,20 @@ void Label::Fit() {
     SetWindowPos(handle_, nullptr, 0, 0, sz.cx, tm.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Label::SetTransparent(bool on) {
+    transparent_ = on;
+    LONG ex = GetWindowLongA(handle_, GWL_EXSTYLE);
+    SetWindowLongA(handle_, GWL_EXSTYLE, on ? (ex | WS_EX_TRANSPARENT) : (ex & ~WS_EX_TRANSPARENT));
+    Invalidate();
+}
+
 HBRUSH Label::CtlColor(HDC dc) {
     Font f = EffectiveFont();
     SetTextColor(dc, f.color != kDefaultColor ? ResolveColor(f.color) : GetSysColor(COLOR_BTNTEXT));
+    if (transparent_) {
+        SetBkMode(dc, TRANSPARENT);
+        return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    }
     SetBkColor(dc, EffectiveColor());
     return BackBrush();
 }

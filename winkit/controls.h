@@ -49,6 +49,8 @@ public:
     void SetText(const std::string& text) override;
     void SetAutoSize(bool on);   // on by default: the label fits its text
     void SetAlignment(TextAlign a);
+    // Text drawn straight over whatever lies below (a picture).
+    void SetTransparent(bool on);
     HBRUSH CtlColor(HDC dc) override;
 
 protected:
@@ -57,6 +59,7 @@ protected:
 private:
     void Fit();
     bool autoSize_ = true;
+    bool transparent_ = false;
 };
 
 class Edit : public Control {

@@ -118,6 +118,43 @@ void Form::Close() {
 }
 
 namespace {
+void CollectTabStops(const Container& c, std::vector<Control*>& out) {
+    for (Control* child : c.Children()) {
+        if (GetWindowLongA(child->Handle(), GWL_STYLE) & WS_TABSTOP) out.push_back(child);
+        if (auto* inner = dynamic_cast<Container*>(child)) CollectTabStops(*inner, out);
+    }
+}
+}  // namespace
+
+bool Form::SelectNext(HWND from, bool backwards) {
+    std::vector<Control*> order = tabOrder_;
+    if (order.empty()) CollectTabStops(*this, order);
+    std::vector<Control*> usable;
+    for (Control* c : order)
+        if (c->Handle() && IsWindowVisible(c->Handle()) && IsWindowEnabled(c->Handle())) usable.push_back(c);
+    if (usable.empty()) return false;
+    int current = -1;
+    for (size_t i = 0; i < usable.size(); ++i) {
+        HWND h = usable[i]->Handle();
+        if (from == h || IsChild(h, from)) current = static_cast<int>(i);
+    }
+    int n = static_cast<int>(usable.size());
+    int next = current < 0 ? (backwards ? n - 1 : 0) : (current + (backwards ? n - 1 : 1)) % n;
+    usable[static_cast<size_t>(next)]->SetFocus();
+    if (GetWindowLongA(usable[static_cast<size_t>(next)]->Handle(), GWL_STYLE) & ES_AUTOHSCROLL)
+        SendMessageA(usable[static_cast<size_t>(next)]->Handle(), EM_SETSEL, 0, -1);
+    return true;
+}
+
+bool PreTranslate(MSG& msg) {
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB || !msg.hwnd) return false;
+    if (GetKeyState(VK_CONTROL) < 0) return false;
+    auto* form = dynamic_cast<Form*>(Control::FromHandle(GetAncestor(msg.hwnd, GA_ROOT)));
+    if (!form) return false;
+    return form->SelectNext(msg.hwnd, GetKeyState(VK_SHIFT) < 0);
+}
+
+namespace {
 struct Disabled {
     std::vector<HWND> windows;
 };
@@ -150,6 +187,7 @@ int Form::ShowModal() {
             modalResult_ = mrCancel;
             break;
         }
+        if (PreTranslate(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
         if (!Visible() && modalResult_ == mrNone) modalResult_ = mrCancel;

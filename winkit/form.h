@@ -4,6 +4,7 @@
 // in the constructor.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "control.h"
 
@@ -47,6 +48,12 @@ public:
 
     void SetMenu(HMENU menu);   // a menu bar (see MainMenu)
 
+    // The keyboard order of the focusable controls (Tab / Shift+Tab); by default the controls
+    // with a tab stop in creation order.
+    void SetTabOrder(const std::vector<Control*>& order) { tabOrder_ = order; }
+    // Moves the focus from the control holding it to the next (or previous) one; true if it moved.
+    bool SelectNext(HWND from, bool backwards);
+
     std::function<void()> OnShow;
     std::function<void(bool& canClose)> OnCloseQuery;
     std::function<void()> OnClose;
@@ -63,6 +70,10 @@ private:
     bool shownOnce_ = false;
     bool modal_ = false;
     int modalResult_ = mrNone;
+    std::vector<Control*> tabOrder_;
 };
+
+// Keyboard handling of the layer's message loops (Tab between controls); true when consumed.
+bool PreTranslate(MSG& msg);
 
 }  // namespace winkit

@@ -205,3 +205,29 @@ TEST(Controls, ListViewRowsAndSubItems) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Controls, TabMovesTheFocusInTheGivenKeyboardOrder) {
+    winkit::Application app;
+    winkit::Form form;
+    winkit::Edit first(form, 0, 0, 80, 21);
+    winkit::Edit second(form, 0, 30, 80, 21);
+    winkit::Edit third(form, 0, 60, 80, 21);
+    form.SetTabOrder({&third, &first, &second});
+    form.Show();
+    first.SetFocus();
+    auto tab = [&] {
+        PostMessageA(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+        windriver::WaitUntil([&] { app.ProcessMessages(); return false; }, 100);
+    };
+    ASSERT_EQ(GetFocus(), first.Handle());
+    tab();
+    EXPECT_EQ(GetFocus(), second.Handle());
+    tab();
+    EXPECT_EQ(GetFocus(), third.Handle());
+    tab();
+    EXPECT_EQ(GetFocus(), first.Handle());
+}
+
+}  // namespace
