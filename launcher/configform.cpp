@@ -188,7 +188,15 @@ void TForm3::SpeedButton2Click() {
 void TForm3::SpeedButton3Click() {
   const int selected = ListView1.Selected();
   if (selected < 0) return;
-  ListView1.DeleteItem(selected);
+  // The selection goes with the row; the editors keep their texts.
+  filling_ = true;
+  try {
+    ListView1.DeleteItem(selected);
+  } catch (...) {
+    filling_ = false;
+    throw;
+  }
+  filling_ = false;
   main_.config.rows.erase(main_.config.rows.begin() + selected);
   movebuttons();
 }

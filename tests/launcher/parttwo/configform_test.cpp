@@ -1,0 +1,180 @@
+// The configuration window driven through its controls: Add, Delete Current, up and down, the preview,
+// the clamped wait, Save into StartUp.ini and Close dropping unsaved edits.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "launcherrun.h"
+#include "windriver.h"
+
+using parttwo::LauncherRun;
+
+namespace {
+
+const char* kConfig =
+    "[captions]\r\nv0v=Alpha\r\nv1v=Beta\r\nv2v=Gamma\r\n"
+    "[paths]\r\nv0v=A\\\r\nv1v=B\\\r\nv2v=C\\\r\n"
+    "[exenames]\r\nv0v=Alpha.exe\r\nv1v=Beta.exe\r\nv2v=Gamma.exe\r\n"
+    "[parametrs]\r\nv0v=55960\r\nv1v=\r\nv2v=:IP: 1\r\n"
+    "[waitintervals]\r\nv0v=750\r\nv1v=2000\r\nv2v=3000\r\n"
+    "[needrestart]\r\nv0v=NO\r\nv1v=YES\r\nv2v=NO\r\n";
+
+class ConfigWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run.writeConfig(kConfig);
+    run.start();
+    ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+    main = run.mainWindow();
+    open();
+  }
+
+  void open() {
+    windriver::Click(run.control(main, "Configuration", "Button"));
+    config = run.configWindow();
+    ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(config); }, 5000));
+    list = windriver::ChildByClass(config, "SysListView32");
+  }
+
+  // Edits of the window in keyboard order: parameters, path, exe name, caption, wait, interval.
+  HWND edit(int n) const { return windriver::ChildByClass(config, "Edit", n); }
+  HWND button(const std::string& text) const { return run.control(config, text, "Button"); }
+
+  void press(const std::string& text) {
+    HWND b = button(text);
+    ASSERT_TRUE(b) << text;
+    // Sent, so the click has been handled on return; a box it opens would block, hence the time limit.
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(b, BM_CLICK, 0, 0, SMTO_NORMAL, 5000, &result)) {
+      HWND box = windriver::FindMessageBox(run.pid(), "", 100);
+      FAIL() << "the click on " << text << " did not return; box: " << (box ? windriver::MessageBoxText(box) : "none");
+    }
+  }
+
+  std::vector<std::vector<std::string>> rows() const { return windriver::ListViewRows(list, 6); }
+  std::vector<std::string> column(int c) const {
+    std::vector<std::string> out;
+    for (const auto& r : rows()) out.push_back(r[static_cast<size_t>(c)]);
+    return out;
+  }
+  void select(int row) {
+    windriver::ListViewSelect(list, row);
+    ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewSelected(list) == row; }, 3000));
+  }
+
+  std::string preview() const {
+    std::vector<HWND> kids = windriver::Children(config);
+    for (size_t i = 0; i + 1 < kids.size(); ++i)
+      if (windriver::GetText(kids[i]) == "FullExecuteLine") return windriver::GetTextAnsi(kids[i + 1]);
+    return "<no preview>";
+  }
+
+  LauncherRun run{"stavrun_cf.exe"};
+  HWND main = nullptr, config = nullptr, list = nullptr;
+};
+
+TEST_F(ConfigWindow, ShowsTheRowsLowerCasedWithTheFirstSelected) {
+  EXPECT_EQ(windriver::ListViewColumns(list),
+            (std::vector<std::string>{"Caption", "path", "ExeName", "Parametrs", "WaitAfterRun", "Need Restart's"}));
+  EXPECT_EQ(column(0), (std::vector<std::string>{"alpha", "beta", "gamma"}));
+  EXPECT_EQ(column(5), (std::vector<std::string>{"no", "yes", "no"}));
+  EXPECT_EQ(windriver::ListViewSelected(list), 0);
+  EXPECT_EQ(windriver::GetText(edit(3)), "alpha");
+  EXPECT_EQ(windriver::GetText(edit(2)), "alpha.exe");
+  EXPECT_EQ(windriver::GetText(edit(4)), "750");
+  EXPECT_FALSE(windriver::IsEnabled(button("^")));
+  EXPECT_TRUE(windriver::IsEnabled(button("v")));
+  select(1);
+  EXPECT_TRUE(windriver::IsChecked(button("This process need autorestart time of time")));
+  EXPECT_TRUE(windriver::IsEnabled(button("^")));
+  // The interval controls follow "enable Autorestart".
+  EXPECT_FALSE(windriver::IsEnabled(edit(5)));
+  press("enable Autorestart");
+  EXPECT_TRUE(windriver::IsEnabled(edit(5)));
+}
+
+TEST_F(ConfigWindow, AddCopiesTheEditsAsTypedAndClampsTheWait) {
+  select(2);
+  windriver::SetEditText(edit(3), "NewOne");
+  windriver::SetEditText(edit(1), "D\\");
+  windriver::SetEditText(edit(2), "F2New.exe");
+  windriver::SetEditText(edit(0), "-x :IP:");
+  windriver::SetEditText(edit(4), "999999");
+  press("This process need autorestart time of time");
+  press("Add");
+  ASSERT_EQ(windriver::ListViewCount(list), 4);
+  EXPECT_EQ(rows()[3], (std::vector<std::string>{"NewOne", "D\\", "F2New.exe", "-x :IP:", "60000", "YES"}));
+  EXPECT_EQ(windriver::ListViewSelected(list), 3);
+
+  // A wait that is no number is stored as the lower end of the range.
+  select(0);
+  windriver::SetEditText(edit(4), "abc");
+  press("Add");
+  ASSERT_EQ(windriver::ListViewCount(list), 5);
+  EXPECT_EQ(rows()[1][4], "500");
+  EXPECT_EQ(rows()[1][5], "NO");
+
+  // Delete Current leaves nothing selected; Add then puts the row at the top.
+  press("Delete Current");
+  ASSERT_EQ(windriver::ListViewCount(list), 4);
+  EXPECT_EQ(windriver::ListViewSelected(list), -1);
+  windriver::SetEditText(edit(4), "1500");
+  press("Add");
+  EXPECT_EQ(rows()[0][0], "alpha");
+  EXPECT_EQ(rows()[0][4], "1500");
+  EXPECT_EQ(windriver::ListViewSelected(list), 0);
+}
+
+TEST_F(ConfigWindow, UpAndDownMoveTheSelectedRowAndKeepItSelected) {
+  select(0);
+  press("v");
+  press("v");
+  EXPECT_EQ(column(0), (std::vector<std::string>{"beta", "gamma", "alpha"}));
+  EXPECT_EQ(windriver::ListViewSelected(list), 2);
+  EXPECT_FALSE(windriver::IsEnabled(button("v")));
+  press("v");  // the last row cannot go down
+  EXPECT_EQ(column(0), (std::vector<std::string>{"beta", "gamma", "alpha"}));
+  press("^");
+  EXPECT_EQ(rows()[1], (std::vector<std::string>{"alpha", "a\\", "alpha.exe", "55960", "750", "no"}));
+  EXPECT_EQ(windriver::ListViewSelected(list), 1);
+}
+
+TEST_F(ConfigWindow, PreviewShowsTheCommandLineWithTheIp) {
+  windriver::SetEditText(windriver::ChildByClass(main, "Edit"), "10.0.0.1");
+  select(2);
+  windriver::SetEditText(edit(0), ":IP: x :ip:");
+  std::string folder = run.folder() + "\\";
+  for (char& c : folder)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  EXPECT_EQ(preview(), "\"" + folder + "c\\gamma.exe\" 10.0.0.1 x 10.0.0.1");
+  // Editing without Add changes no row.
+  EXPECT_EQ(rows()[2][3], ":ip: 1");
+}
+
+TEST_F(ConfigWindow, SaveWritesTheFileAndCloseDropsUnsavedEdits) {
+  select(0);
+  press("v");
+  press("enable Autorestart");
+  press("S");
+  const std::string saved = testkit::ReadFile(run.dir() / "StartUp.ini");
+  EXPECT_NE(saved.find("[captions]\r\nv0v=beta\r\nv1v=alpha\r\nv2v=gamma\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("[main]\r\nenableautorestart=1\r\nrestartinterval=20\r\nipadd=\r\n"), std::string::npos)
+      << saved;
+
+  // Unsaved: a deleted row and autorestart off; Close reloads the file and hides the window.
+  select(2);
+  press("Delete Current");
+  press("enable Autorestart");
+  ASSERT_EQ(windriver::ListViewCount(list), 2);
+  press("X");
+  EXPECT_TRUE(windriver::WaitUntil([&] { return !windriver::IsVisible(config); }, 3000));
+  open();
+  EXPECT_EQ(column(0), (std::vector<std::string>{"beta", "alpha", "gamma"}));
+  EXPECT_TRUE(windriver::IsChecked(button("enable Autorestart")));
+  EXPECT_EQ(saved, testkit::ReadFile(run.dir() / "StartUp.ini"));
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+// A launcher started in a folder of its own, under an exe name of its own (its exit ends every process of
+// that name, so parallel tests must not share one), with helpers to read its log and reach its windows.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "tempdir.h"
+
+namespace parttwo {
+
+class LauncherRun {
+ public:
+  // exeName: the launcher's file name in the folder, e.g. "stavrun_tray.exe".
+  explicit LauncherRun(const std::string& exeName);
+  ~LauncherRun();
+
+  const testkit::TempDir& dir() const { return dir_; }
+  std::string folder() const { return dir_.path(); }
+
+  // Writes StartUp.ini before the start (text as given, CR LF line ends expected).
+  void writeConfig(const std::string& text);
+  // Puts a copy of the fake server under folder\sub\exe, told by fake.ini what to do.
+  void addFakeServer(const std::string& sub, const std::string& exe, const std::string& fakeIni = "");
+
+  void start();
+  DWORD pid() const { return process_->pid(); }
+  testkit::Process& process() { return *process_; }
+
+  std::string log() const;
+  std::vector<std::string> logLines() const;
+  bool waitForLog(const std::string& line, int timeoutMs) const;
+
+  HWND mainWindow() const;   // the main window (found once it exists)
+  HWND configWindow() const;  // the configuration window
+  HWND control(HWND window, const std::string& text, const std::string& cls = "") const;
+
+  // Lines the fake servers recorded (started.txt in each program's folder).
+  std::string records(const std::string& sub) const;
+  // Process ids of every "start" record of the fake server in folder\sub.
+  std::vector<DWORD> startedPids(const std::string& sub) const;
+
+ private:
+  testkit::TempDir dir_;
+  std::string exe_;
+  std::unique_ptr<testkit::Process> process_;
+};
+
+// True while a process with that id runs.
+bool ProcessAlive(DWORD pid);
+// Waits for the process to end; false on timeout.
+bool WaitProcessGone(DWORD pid, int timeoutMs);
+// Starts a fake server copy that the launcher does not start (same exe name, another folder).
+std::unique_ptr<testkit::Process> StartStrayCopy(const testkit::TempDir& dir, const std::string& sub,
+                                                 const std::string& exe);
+
+// Whether the notification area holds the launcher's icon (owner window, id 1): asks the shell to change its tip
+// to the text it has anyway, which the shell refuses for an icon it does not hold.
+bool IconPresent(HWND owner);
+
+}  // namespace parttwo

@@ -1,0 +1,158 @@
+// Periodic restart with the shortest interval (one unit, 30 s): the flagged program gets a new process, the
+// other keeps its own; memory-pressure runs end with "All Done !" also when two overlap; and closing between
+// the two restart phases still asks and ends every program.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "launcherrun.h"
+#include "windriver.h"
+
+using parttwo::LauncherRun;
+
+namespace {
+
+std::string Config(const std::string& keep, const std::string& again) {
+  return "[captions]\r\nv0v=Keep\r\nv1v=Again\r\n[paths]\r\nv0v=a\\\r\nv1v=b\\\r\n"
+         "[exenames]\r\nv0v=" + keep + "\r\nv1v=" + again + "\r\n[parametrs]\r\nv0v=\r\nv1v=-r\r\n"
+         "[waitintervals]\r\nv0v=500\r\nv1v=500\r\n[needrestart]\r\nv0v=NO\r\nv1v=YES\r\n"
+         "[main]\r\nenableautorestart=1\r\nrestartinterval=1\r\n";
+}
+
+int CountLines(const LauncherRun& run, const std::string& line) {
+  int n = 0;
+  for (const std::string& l : run.logLines())
+    if (l == line) ++n;
+  return n;
+}
+
+HWND List(const LauncherRun& run) { return windriver::ChildByClass(run.mainWindow(), "SysListView32"); }
+
+// Two launchers run side by side, so their 30-second restart intervals pass once for both. The one whose cycle
+// is watched starts ten seconds later, so that its restart comes after the other launcher has been closed.
+class Restart : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    cycle = new LauncherRun("stavrun_rs.exe");
+    closing = new LauncherRun("stavrun_rc.exe");
+    cycle->addFakeServer("a", "f2rskeep.exe");
+    cycle->addFakeServer("b", "f2rsagain.exe");
+    cycle->writeConfig(Config("f2rskeep.exe", "f2rsagain.exe"));
+    closing->addFakeServer("a", "f2rckeep.exe");
+    closing->addFakeServer("b", "f2rcagain.exe");
+    closing->writeConfig(Config("f2rckeep.exe", "f2rcagain.exe"));
+    for (LauncherRun* run : {closing, cycle}) run->start();
+    for (LauncherRun* run : {closing, cycle}) {
+      if (!run->waitForLog("SplashTimer Form - > center\r", 20000)) return;
+    }
+    windriver::Click(closing->control(closing->mainWindow(), "START", "Button"));
+    Sleep(10000);
+    windriver::Click(cycle->control(cycle->mainWindow(), "START", "Button"));
+
+    // What the launch cycle left, before the restart changes it.
+    if (!cycle->waitForLog("Free memory ... all ok!", 20000)) return;
+    HWND list = List(*cycle);
+    first.keepHandle = windriver::ListViewText(list, 0, 2);
+    first.againHandle = windriver::ListViewText(list, 1, 2);
+    first.keepPids = cycle->startedPids("a");
+    first.againPids = cycle->startedPids("b");
+    HWND status = windriver::ChildByClass(cycle->mainWindow(), "msctls_statusbar32");
+    first.runDone = windriver::WaitUntil([&] { return windriver::StatusText(status, 0) == "All Done !"; }, 20000);
+    first.buttonEnabled = windriver::IsEnabled(cycle->control(cycle->mainWindow(), "$", "Button"));
+  }
+  static void TearDownTestSuite() {
+    delete cycle;
+    delete closing;
+  }
+  struct FirstCycle {
+    std::string keepHandle, againHandle;
+    std::vector<DWORD> keepPids, againPids;
+    bool runDone = false, buttonEnabled = false;
+  };
+  static LauncherRun* cycle;
+  static LauncherRun* closing;
+  static FirstCycle first;
+};
+LauncherRun* Restart::cycle = nullptr;
+LauncherRun* Restart::closing = nullptr;
+Restart::FirstCycle Restart::first;
+
+TEST_F(Restart, ClosingBetweenThePhasesStillAsksAndEndsEveryProgram) {
+  LauncherRun& run = *closing;
+  ASSERT_TRUE(run.waitForLog("Free memory ... all ok!", 20000)) << run.log();
+  HWND list = List(run);
+  // Phase A: the flagged row's program is ended and its row waits for phase B.
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewText(list, 1, 1) == "NeedRestart"; }, 45000, 20));
+  EXPECT_EQ(windriver::ListViewText(list, 1, 2), "0");
+  EXPECT_EQ(windriver::ListViewText(list, 0, 1), "ready");
+  windriver::Command(run.mainWindow(), 1234);  // "SHUTDOWN!!"
+  HWND box = windriver::FindMessageBox(run.pid(), "Are you sure?", 5000);
+  ASSERT_TRUE(box) << "the launcher ended without asking while programs ran";
+  windriver::PressButton(box, IDOK);
+  ASSERT_TRUE(run.process().wait(15000));
+  EXPECT_EQ(run.process().exitCode(), 0u);
+  for (const char* sub : {"a", "b"})
+    for (DWORD pid : run.startedPids(sub)) EXPECT_TRUE(parttwo::WaitProcessGone(pid, 5000)) << sub;
+  EXPECT_EQ(run.logLines().back(), "Closing Programm");
+}
+
+TEST_F(Restart, CycleRestartsOnlyTheFlaggedRowAndMemoryRunsMayOverlap) {
+  LauncherRun& run = *cycle;
+  HWND main = run.mainWindow();
+  HWND list = List(run);
+  HWND status = windriver::ChildByClass(main, "msctls_statusbar32");
+  HWND freeButton = run.control(main, "$", "Button");
+  ASSERT_EQ(first.keepPids.size(), 1u);
+  ASSERT_EQ(first.againPids.size(), 1u);
+  const DWORD keep = first.keepPids[0];
+  const DWORD firstAgain = first.againPids[0];
+  // The run at the end of the launch cycle.
+  EXPECT_TRUE(first.runDone);
+  EXPECT_TRUE(first.buttonEnabled);
+
+  // The restart cycle, 30 s after the launch cycle.
+  ASSERT_TRUE(windriver::WaitUntil([&] { return CountLines(run, "Free memory ... all ok!") == 2; }, 50000))
+      << run.log();
+  // A second run beside the one the restart cycle has just started.
+  windriver::Click(freeButton);
+  EXPECT_TRUE(windriver::WaitUntil(
+      [&] { return windriver::StatusText(status, 0) == "Moving some data to SWP." && !windriver::IsEnabled(freeButton); },
+      5000));
+
+  EXPECT_TRUE(parttwo::WaitProcessGone(firstAgain, 5000));
+  EXPECT_TRUE(parttwo::ProcessAlive(keep));
+  EXPECT_EQ(run.startedPids("a").size(), 1u);
+  ASSERT_EQ(run.startedPids("b").size(), 2u);
+  EXPECT_EQ(windriver::ListViewText(list, 0, 1), "ready");
+  EXPECT_EQ(windriver::ListViewText(list, 0, 2), first.keepHandle);
+  EXPECT_EQ(windriver::ListViewText(list, 1, 1), "ready");
+  EXPECT_NE(windriver::ListViewText(list, 1, 2), first.againHandle);
+  EXPECT_NE(windriver::ListViewText(list, 1, 2), "0");
+
+  // The restart's own lines follow the first cycle's end.
+  const std::vector<std::string> lines = run.logLines();
+  std::vector<std::string> tail;
+  bool after = false;
+  for (const std::string& l : lines) {
+    if (after) tail.push_back(l);
+    if (l == "Free memory ... all ok!") after = true;
+  }
+  ASSERT_EQ(tail.size(), 3u) << run.log();
+  EXPECT_EQ(tail[0].rfind("Start\"", 0), 0u) << tail[0];
+  EXPECT_NE(tail[0].find("\\b\\f2rsagain.exe\" -r"), std::string::npos) << tail[0];
+  EXPECT_EQ(tail[1], "Main Window finded!, hiding (f2rsagain.exe)");
+  EXPECT_EQ(tail[2], "Free memory ... all ok!");
+
+  // Both runs end well.
+  EXPECT_TRUE(windriver::WaitUntil(
+      [&] { return windriver::StatusText(status, 0) == "All Done !" && windriver::IsEnabled(freeButton); }, 20000));
+  Sleep(3000);  // the slower of the two runs reports too
+  EXPECT_EQ(windriver::StatusText(status, 0), "All Done !");
+  EXPECT_EQ(CountLines(run, "exception 2"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// Closing the launcher: before any program ran it just ends; afterwards it asks, and OK ends every process of
+// a configured program's exe name, removes the icon and ends every launcher of its own exe name.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "files.h"
+#include "launcherrun.h"
+#include "windriver.h"
+
+using parttwo::LauncherRun;
+
+namespace {
+
+bool LogHas(const LauncherRun& run, const std::string& line) {
+  for (const std::string& l : run.logLines())
+    if (l == line) return true;
+  return false;
+}
+
+TEST(Shutdown, BeforeAnyProgramRanTheLauncherJustEnds) {
+  LauncherRun run("stavrun_sd1.exe");
+  run.start();
+  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+  HWND main = run.mainWindow();
+  EXPECT_TRUE(parttwo::IconPresent(main));
+  windriver::Click(run.control(main, "X", "Button"));  // "Shutdown Server"
+  ASSERT_TRUE(run.process().wait(10000)) << "no question expected; boxes: " << windriver::MessageBoxes(run.pid()).size();
+  EXPECT_EQ(run.process().exitCode(), 0u);
+  EXPECT_FALSE(parttwo::IconPresent(main));
+  EXPECT_FALSE(LogHas(run, "Closing Programm"));
+}
+
+TEST(Shutdown, CancelKeepsEverythingAndOkEndsEveryProgramEvenWithTheLogHeld) {
+  LauncherRun run("stavrun_sd2.exe");
+  run.addFakeServer("a", "f2sda.exe");
+  run.addFakeServer("b", "f2sdb.exe");
+  // The third program does not exist: the sequence waits at its row for good.
+  run.writeConfig(
+      "[captions]\r\nv0v=A\r\nv1v=B\r\nv2v=C\r\n[paths]\r\nv0v=a\\\r\nv1v=b\\\r\nv2v=c\\\r\n"
+      "[exenames]\r\nv0v=f2sda.exe\r\nv1v=f2sdb.exe\r\nv2v=f2sdc.exe\r\n[parametrs]\r\nv0v=\r\nv1v=\r\nv2v=\r\n"
+      "[waitintervals]\r\nv0v=500\r\nv1v=500\r\nv2v=500\r\n[needrestart]\r\nv0v=NO\r\nv1v=NO\r\nv2v=NO\r\n");
+  // A copy of a configured program that the launcher does not start, and a second launcher of the same exe name.
+  testkit::TempDir elsewhere;
+  auto stray = parttwo::StartStrayCopy(elsewhere, "stray", "F2SDA.EXE");
+  LauncherRun second("stavrun_sd2.exe");
+  second.start();
+  run.start();
+  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+  HWND main = run.mainWindow();
+  windriver::Click(run.control(main, "START", "Button"));
+  ASSERT_TRUE(run.waitForLog("Main Window finded!, hiding (f2sdb.exe)", 20000)) << run.log();
+  const DWORD a = run.startedPids("a").at(0);
+  const DWORD b = run.startedPids("b").at(0);
+
+  windriver::Click(run.control(main, "X", "Button"));
+  HWND box = windriver::FindMessageBox(run.pid(), "Are you sure?", 5000);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(windriver::MessageBoxText(box), "it's close all VeskServerSide Program, you sure ?");
+  windriver::PressButton(box, IDCANCEL);
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 5000));
+  Sleep(500);
+  EXPECT_TRUE(run.process().running());
+  EXPECT_TRUE(parttwo::ProcessAlive(a));
+  EXPECT_TRUE(parttwo::ProcessAlive(b));
+  EXPECT_TRUE(stray->running());
+  EXPECT_FALSE(LogHas(run, "Closing Programm"));
+
+  // The operator confirms while the log cannot be written: the exit goes on all the same.
+  HANDLE held = CreateFileA((run.dir() / "Stavrun.log").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  windriver::Click(run.control(main, "X", "Button"));
+  box = windriver::FindMessageBox(run.pid(), "Are you sure?", 5000);
+  ASSERT_TRUE(box);
+  windriver::PressButton(box, IDOK);
+  EXPECT_TRUE(run.process().wait(15000));
+  CloseHandle(held);
+  EXPECT_EQ(run.process().exitCode(), 0u);
+  EXPECT_TRUE(parttwo::WaitProcessGone(a, 5000));
+  EXPECT_TRUE(parttwo::WaitProcessGone(b, 5000));
+  EXPECT_TRUE(stray->wait(5000)) << "a same-named program elsewhere survived";
+  EXPECT_TRUE(second.process().wait(5000)) << "a second launcher of the same exe name survived";
+  EXPECT_FALSE(parttwo::IconPresent(main));
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The launcher's first show: configuration loaded or written, manual or countdown mode, its log lines;
+// and a handler that fails on every tick shows one error box, not a stack of them.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "launcherrun.h"
+#include "windriver.h"
+
+using parttwo::LauncherRun;
+
+namespace {
+
+const std::vector<std::string> kAfterConfig = {
+    "inifile updatefile", "Set tag", "Create lists..", "BTN2 click..", "Tray ico add..",
+    "Hide button from Taskbar..", "do timer4..", "Set Pririoty class..",
+};
+
+const std::vector<std::string> kSplashEnd = {
+    "SplashTimer: OnTimer", "SplashTimer ControlControl OK", "SplashTimer Image FreeStart",
+    "SplashTimer Image FreeEND", "SplashTimer Form - > center\r",
+};
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+std::vector<std::string> FirstLines(const LauncherRun& run, size_t n) {
+  std::vector<std::string> lines = run.logLines();
+  if (lines.size() > n) lines.resize(n);
+  return lines;
+}
+
+bool OwnerWindowVisible(const LauncherRun& run) {
+  HWND owner = windriver::FindWindowOf(run.pid(), "", "WinkitApplication");
+  return owner && windriver::IsVisible(owner);
+}
+
+TEST(StartUp, EmptyFolderWritesTheDefaultRowsAndWaitsForStart) {
+  LauncherRun run("stavrun_su1.exe");
+  run.start();
+  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+  const std::vector<std::string> expected =
+      Join({{"Start", "SkinLoad OK", "SplashTimer Enabled OK", "writing default ini file",
+             "writing default ini file DONE"},
+            kAfterConfig, kSplashEnd});
+  EXPECT_EQ(run.logLines(), expected);
+
+  const std::string ini = testkit::ReadFile(run.dir() / "StartUp.ini");
+  for (const char* section : {"[captions]", "[paths]", "[exenames]", "[parametrs]", "[waitintervals]", "[needrestart]"})
+    EXPECT_NE(ini.find(section), std::string::npos) << section;
+  EXPECT_NE(ini.find("v7v="), std::string::npos);
+  EXPECT_EQ(ini.find("v8v="), std::string::npos);
+  EXPECT_EQ(ini.find("[main]"), std::string::npos);
+
+  HWND main = run.mainWindow();
+  HWND start = run.control(main, "START", "Button");
+  ASSERT_TRUE(start);
+  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(start); }, 5000));
+  EXPECT_FALSE(windriver::IsVisible(run.control(main, "stop autostart", "Button")));
+  EXPECT_EQ(windriver::GetText(windriver::ChildByClass(main, "Edit")), "");
+  EXPECT_FALSE(OwnerWindowVisible(run)) << "the launcher has a taskbar button";
+  EXPECT_EQ(GetPriorityClass(run.process().handle()), static_cast<DWORD>(HIGH_PRIORITY_CLASS));
+}
+
+TEST(StartUp, KnownIpCountsDownAndIsNotWrittenBack) {
+  LauncherRun run("stavrun_su2.exe");
+  const std::string config =
+      "[captions]\r\nv0v=Only\r\n[paths]\r\nv0v=a\\\r\n[exenames]\r\nv0v=f2su.exe\r\n[parametrs]\r\nv0v=\r\n"
+      "[waitintervals]\r\nv0v=500\r\n[needrestart]\r\nv0v=NO\r\n[main]\r\nipadd=10.0.0.7\r\n";
+  run.writeConfig(config);
+  run.start();
+  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+  const std::vector<std::string> expected =
+      Join({{"Start", "SkinLoad OK", "SplashTimer Enabled OK", "REad inifile", "REad inifile DONE"}, kAfterConfig,
+            kSplashEnd});
+  EXPECT_EQ(FirstLines(run, expected.size()), expected);
+
+  HWND main = run.mainWindow();
+  HWND stop = run.control(main, "stop autostart", "Button");
+  ASSERT_TRUE(stop);
+  EXPECT_TRUE(windriver::IsVisible(stop));
+  EXPECT_TRUE(run.control(main, "10.0.0.7", "Static")) << "the IP label";
+  EXPECT_EQ(windriver::GetText(windriver::ChildByClass(main, "Edit")), "10.0.0.7");
+  windriver::Click(stop);
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(run.control(main, "START", "Button")); }, 5000));
+  // Loading the IP into the box did not store it again: the file is as written.
+  EXPECT_EQ(testkit::ReadFile(run.dir() / "StartUp.ini"), config);
+}
+
+TEST(StartUp, SectionLongerThanCaptionsIsLoggedAndTheStartGoesOn) {
+  LauncherRun run("stavrun_su3.exe");
+  run.writeConfig(
+      "[captions]\r\nv0v=Only\r\n[paths]\r\nv0v=a\\\r\nv1v=b\\\r\n[exenames]\r\nv0v=f2su.exe\r\n"
+      "[main]\r\nenableautorestart=1\r\nrestartinterval=7\r\n");
+  run.start();
+  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+  const std::vector<std::string> expected =
+      Join({{"Start", "SkinLoad OK", "SplashTimer Enabled OK", "REad inifile", "REad inifile : EXCEPTION!"},
+            kAfterConfig});
+  EXPECT_EQ(FirstLines(run, expected.size()), expected);
+  // No IP: manual start.
+  HWND main = run.mainWindow();
+  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(run.control(main, "START", "Button")); }, 5000));
+  // The restart settings were not read: the configuration window keeps its own (off, 20).
+  windriver::Click(run.control(main, "Configuration", "Button"));
+  HWND config = run.configWindow();
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(config); }, 5000));
+  EXPECT_FALSE(windriver::IsChecked(run.control(config, "enable Autorestart", "Button")));
+  EXPECT_TRUE(run.control(config, "20", "Edit"));
+  // The one row read before the failure.
+  HWND list = windriver::ChildByClass(config, "SysListView32");
+  ASSERT_EQ(windriver::ListViewCount(list), 1);
+  EXPECT_EQ(windriver::ListViewText(list, 0, 0), "only");
+  EXPECT_EQ(windriver::ListViewText(list, 0, 1), "a\\");
+}
+
+// The countdown's handler writes the log on every tick: with the log held by another program each tick
+// fails, and each failure is an error report.
+TEST(StartUp, FailingTickShowsOneErrorBoxAtATime) {
+  LauncherRun run("stavrun_su4.exe");
+  run.writeConfig("[main]\r\nipadd=10.0.0.9\r\n");
+  run.start();
+  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+  HANDLE held = CreateFileA((run.dir() / "Stavrun.log").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 10000);
+  ASSERT_TRUE(box) << "no error box";
+  // Several more ticks fail while the box is up.
+  Sleep(3500);
+  EXPECT_EQ(windriver::MessageBoxes(run.pid()).size(), 1u);
+  CloseHandle(held);
+  windriver::PressButton(box, IDOK);
+  // With the log writable again the countdown goes on.
+  EXPECT_TRUE(run.waitForLog("START COUNTER OK", 10000)) << run.log();
+  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 5000));
+  HWND main = run.mainWindow();
+  windriver::Click(run.control(main, "stop autostart", "Button"));
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The notification icon's messages, its menu, and the commands that show and hide the main window and the
+// started programs' windows.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "files.h"
+#include "launcherrun.h"
+#include "windriver.h"
+
+using parttwo::LauncherRun;
+
+namespace {
+
+const UINT kTrayMessage = 0x401;
+// Under a display without a window manager, showing or hiding a window of another process takes a second or two.
+const int kShowMs = 8000;
+
+class Tray : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run.addFakeServer("a", "f2tray.exe", "title=Tray Fake\r\n");
+    run.writeConfig(
+        "[captions]\r\nv0v=One\r\n[paths]\r\nv0v=a\\\r\n[exenames]\r\nv0v=f2tray.exe\r\n[parametrs]\r\nv0v=\r\n"
+        "[waitintervals]\r\nv0v=500\r\n[needrestart]\r\nv0v=NO\r\n");
+    run.start();
+    ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+    main = run.mainWindow();
+  }
+
+  void startPrograms() {
+    windriver::Click(run.control(main, "START", "Button"));
+    ASSERT_TRUE(run.waitForLog("Free memory ... all ok!", 20000)) << run.log();
+    program = windriver::FindWindowOf(run.startedPids("a").at(0), "f2tray.exe");
+    ASSERT_TRUE(program);
+  }
+
+  void tray(UINT mouseMessage) { windriver::Post(main, kTrayMessage, 1, mouseMessage); }
+
+  bool mainShown() const { return windriver::IsVisible(main); }
+
+  HWND openMenu() const {
+    HWND menu = nullptr;
+    windriver::WaitUntil(
+        [&] {
+          menu = windriver::FindWindowOf(run.pid(), "", "#32768");
+          return menu && windriver::IsVisible(menu);
+        },
+        5000);
+    return menu && windriver::IsVisible(menu) ? menu : nullptr;
+  }
+
+  LauncherRun run{"stavrun_tray.exe"};
+  HWND main = nullptr;
+  HWND program = nullptr;
+};
+
+TEST_F(Tray, LeftClickTogglesTheMainWindowAndHidesThePrograms) {
+  startPrograms();
+  EXPECT_FALSE(windriver::IsVisible(program)) << "the program's window was not hidden at its start\n" << run.log() << run.records("a");
+  windriver::Click(run.control(main, "+", "Button"));  // "Show all"
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(program); }, kShowMs));
+  EXPECT_TRUE(mainShown()) << "Show all touched the main window";
+
+  tray(WM_LBUTTONUP);
+  EXPECT_TRUE(windriver::WaitUntil([&] { return !mainShown() && !windriver::IsVisible(program); }, kShowMs));
+  tray(WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(windriver::WaitUntil([&] { return mainShown(); }, kShowMs));
+  EXPECT_FALSE(windriver::IsIconic(main));
+  // Other mouse messages of the icon do nothing.
+  tray(WM_MOUSEMOVE);
+  tray(WM_LBUTTONDOWN);
+  tray(WM_MBUTTONUP);
+  Sleep(500);
+  EXPECT_TRUE(mainShown());
+
+  windriver::Click(run.control(main, "+", "Button"));
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(program); }, kShowMs));
+  windriver::Click(run.control(main, "_", "Button"));  // "minimise all"
+  EXPECT_TRUE(windriver::WaitUntil([&] { return !mainShown() && !windriver::IsVisible(program); }, kShowMs));
+  tray(WM_LBUTTONUP);
+  EXPECT_TRUE(windriver::WaitUntil([&] { return mainShown(); }, kShowMs));
+}
+
+TEST_F(Tray, MinimiseCommandHidesTheMainWindow) {
+  windriver::Post(main, WM_SYSCOMMAND, SC_MINIMIZE | 2, 0);
+  EXPECT_TRUE(windriver::WaitUntil([&] { return !mainShown(); }, kShowMs));
+  EXPECT_FALSE(windriver::IsIconic(main));
+  tray(WM_LBUTTONUP);
+  EXPECT_TRUE(windriver::WaitUntil([&] { return mainShown(); }, kShowMs));
+  EXPECT_FALSE(windriver::IsIconic(main));
+}
+
+TEST_F(Tray, RightClickOpensTheMenuWhoseItemsShowHideAndShutDown) {
+  tray(WM_RBUTTONUP);
+  HWND menu = openMenu();
+  ASSERT_TRUE(menu) << "no menu";
+  windriver::CancelMenu(main);
+  EXPECT_TRUE(windriver::WaitUntil([&] { return !windriver::IsVisible(menu); }, kShowMs));
+
+  // "Show/Hide"
+  tray(WM_RBUTTONUP);
+  ASSERT_TRUE(openMenu());
+  windriver::CancelMenu(main);
+  windriver::Command(main, 1233);
+  EXPECT_TRUE(windriver::WaitUntil([&] { return !mainShown(); }, kShowMs));
+
+  // "SHUTDOWN!!" once programs run asks first.
+  tray(WM_LBUTTONUP);
+  startPrograms();
+  tray(WM_RBUTTONUP);
+  ASSERT_TRUE(openMenu());
+  windriver::CancelMenu(main);
+  windriver::Command(main, 1234);
+  HWND box = windriver::FindMessageBox(run.pid(), "Are you sure?", 5000);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(windriver::MessageBoxText(box), "it's close all VeskServerSide Program, you sure ?");
+  windriver::PressButton(box, IDCANCEL);
+  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, kShowMs));
+  EXPECT_TRUE(run.process().running());
+}
+
+}  // namespace
