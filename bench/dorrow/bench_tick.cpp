@@ -1,5 +1,5 @@
-// Times one auto-reset tick over 100,000 characters (every tenth one eligible) on the SQLite data
-// source "Meridal", then one set-based UPDATE doing the same work through the same ODBC path, and
+// Times one auto-reset tick over 100,000 characters (every tenth one eligible) on a SQLite data source
+// (argument 1, default "Meridal"), then one set-based UPDATE doing the same work through the same ODBC path, and
 // prints both times and their ratio. Both runs start from the same table and must end in the same state.
 #include <windows.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "autoreset.h"
+#include "characterdb.h"
 #include "command.h"
 
 namespace {
@@ -54,18 +55,24 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string dsn = argc > 1 ? argv[1] : "Meridal";
   try {
     odbc::Environment env;
     odbc::Connection setup(env);
-    setup.ConnectDataSource("Meridal", "", "");
+    setup.ConnectDataSource(dsn, "", "");
     odbc::Command c(setup);
 
     BuildTable(c);
     DataComponent query(env), command(env);
-    query.SetLogin("Meridal", "", "");
+    query.SetLogin(dsn, "", "");
     command.CopyLoginFrom(query);
     LARGE_INTEGER t0, t1;
+    // The row source alone, to tell reading from writing.
+    QueryPerformanceCounter(&t0);
+    size_t rowCount = ReadTickRows(query).size();
+    QueryPerformanceCounter(&t1);
+    double read = Seconds(t0, t1);
     QueryPerformanceCounter(&t0);
     TickReport report = RunAutoResetTick(query, command, kLevel, kGold, true, [](const std::string&) {});
     QueryPerformanceCounter(&t1);
@@ -76,7 +83,7 @@ int main() {
 
     BuildTable(c);
     odbc::Connection other(env);
-    other.ConnectDataSource("Meridal", "", "");
+    other.ConnectDataSource(dsn, "", "");
     odbc::Command update(other);
     QueryPerformanceCounter(&t0);
     update.SetCommandText(
@@ -89,7 +96,10 @@ int main() {
     double setBased = Seconds(t0, t1);
     std::string afterSet = State(c);
 
+    std::printf("data source %s\n", dsn.c_str());
     std::printf("dorrow tick over %d characters (%d eligible): %.3f s\n", kRows, kRows / 10, tick);
+    std::printf("  of which reading the %zu rows:             %.3f s (alone)\n", rowCount, read);
+    std::printf("  each single-row update:                    %.3f ms\n", (tick - read) * 1000.0 / (kRows / 10));
     std::printf("dorrow set-based UPDATE, same work:          %.3f s\n", setBased);
     std::printf("ratio tick / set-based: %.1f\n", tick / setBased);
     std::printf("end state tick %s, set-based %s: %s\n", afterTick.c_str(), afterSet.c_str(),
