@@ -1,7 +1,9 @@
 // Writes a SQLite game database for the benchmark, keyed like the game's (characters by name, warehouses
 // by account): characters with their inventories and warehouses,
 // a share of them holding a copy of an item of another row.
-//   tarnby_benchgen <file (Unix path)> <characters> <warehouses> <percent of rows with a copied item>
+//   tarnby_benchgen <database> <characters> <warehouses> <percent of rows with a copied item> [binary type]
+// The database is reached as tarnby reaches it (driver "SQL Server" on the local server); the binary
+// column type defaults to BLOB (SQLite; BYTEA for PostgreSQL).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,19 +49,21 @@ void Exec(odbc::Connection& c, const char* sql) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    fprintf(stderr, "usage: tarnby_benchgen FILE CHARACTERS WAREHOUSES COPY_PERCENT\n");
+  if (argc != 5 && argc != 6) {
+    fprintf(stderr, "usage: tarnby_benchgen DATABASE CHARACTERS WAREHOUSES COPY_PERCENT [BINARY_TYPE]\n");
     return 2;
   }
   const int characters = atoi(argv[2]), warehouses = atoi(argv[3]), copyPercent = atoi(argv[4]);
+  const std::string binary = argc == 6 ? argv[5] : "BLOB";
   try {
     odbc::Environment env;
     odbc::Connection conn(env);
     conn.ConnectDriver({{"DRIVER", "SQL Server"}, {"SERVER", "(local)"}, {"DATABASE", argv[1]}});
     Exec(conn, "DROP TABLE IF EXISTS character");
     Exec(conn, "DROP TABLE IF EXISTS warehouse");
-    Exec(conn, "CREATE TABLE character (Name VARCHAR(10) NOT NULL PRIMARY KEY, AccountID VARCHAR(10) NOT NULL, Inventory BLOB)");
-    Exec(conn, "CREATE TABLE warehouse (AccountID VARCHAR(10) NOT NULL PRIMARY KEY, Items BLOB)");
+    Exec(conn, ("CREATE TABLE character (Name VARCHAR(10) NOT NULL PRIMARY KEY, AccountID VARCHAR(10) NOT NULL, "
+                "Inventory " + binary + ")").c_str());
+    Exec(conn, ("CREATE TABLE warehouse (AccountID VARCHAR(10) NOT NULL PRIMARY KEY, Items " + binary + ")").c_str());
     conn.SetAutoCommit(false);
     odbc::Command cmd(conn);
     char name[16], account[16];
