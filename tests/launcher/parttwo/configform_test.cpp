@@ -177,4 +177,28 @@ TEST_F(ConfigWindow, SaveWritesTheFileAndCloseDropsUnsavedEdits) {
   EXPECT_EQ(saved, testkit::ReadFile(run.dir() / "StartUp.ini"));
 }
 
+TEST(ConfigWindowErrors, RowWithAWaitThatIsNoNumberIsReported) {
+  LauncherRun run("stavrun_cf2.exe");
+  run.writeConfig(
+      "[captions]\r\nv0v=Alpha\r\nv1v=Odd\r\n[paths]\r\nv0v=a\\\r\nv1v=o\\\r\n"
+      "[exenames]\r\nv0v=alpha.exe\r\nv1v=odd.exe\r\n[parametrs]\r\nv0v=\r\nv1v=\r\n"
+      "[waitintervals]\r\nv0v=750\r\nv1v=12x\r\n[needrestart]\r\nv0v=NO\r\nv1v=YES\r\n");
+  run.start();
+  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+  windriver::Click(run.control(run.mainWindow(), "Configuration", "Button"));
+  HWND config = run.configWindow();
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(config); }, 5000));
+  HWND list = windriver::ChildByClass(config, "SysListView32");
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewSelected(list) == 0; }, 3000));
+  windriver::ListViewSelect(list, 1);
+  HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 5000);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(windriver::MessageBoxText(box), "'12x' is not a valid integer value");
+  windriver::PressButton(box, IDOK);
+  // The four edits show the row; the wait and the restart box keep what they showed before.
+  EXPECT_EQ(windriver::GetText(windriver::ChildByClass(config, "Edit", 3)), "odd");
+  EXPECT_EQ(windriver::GetText(windriver::ChildByClass(config, "Edit", 4)), "750");
+  EXPECT_FALSE(windriver::IsChecked(run.control(config, "This process need autorestart time of time", "Button")));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,18 @@ std::vector<std::string> FirstLines(const LauncherRun& run, size_t n) {
   return lines;
 }
 
+// Wine takes its memory figures from the Linux kernel, so /proc/meminfo tells what the gauge should show.
+long long MemTotalKib() {
+  std::istringstream lines(testkit::ReadFile("Z:\\proc\\meminfo"));
+  std::string key;
+  long long value = 0;
+  while (lines >> key >> value) {
+    if (key == "MemTotal:") return value;
+    lines.ignore(1 << 20, '\n');
+  }
+  return 0;
+}
+
 bool OwnerWindowVisible(const LauncherRun& run) {
   HWND owner = windriver::FindWindowOf(run.pid(), "", "WinkitApplication");
   return owner && windriver::IsVisible(owner);
@@ -66,6 +79,14 @@ TEST(StartUp, EmptyFolderWritesTheDefaultRowsAndWaitsForStart) {
   EXPECT_EQ(windriver::GetText(windriver::ChildByClass(main, "Edit")), "");
   EXPECT_FALSE(OwnerWindowVisible(run)) << "the launcher has a taskbar button";
   EXPECT_EQ(GetPriorityClass(run.process().handle()), static_cast<DWORD>(HIGH_PRIORITY_CLASS));
+  EXPECT_TRUE(parttwo::IconPresent(main));
+
+  // The physical-memory gauge holds the machine's whole memory in KiB, also beyond 4 GB.
+  HWND physical = windriver::ChildByClass(main, "msctls_progress32", 0);
+  const long long total = MemTotalKib();
+  EXPECT_NEAR(static_cast<double>(windriver::ProgressMax(physical)), static_cast<double>(total), total * 0.02);
+  EXPECT_GT(windriver::ProgressPos(physical), 0);
+  EXPECT_LE(windriver::ProgressPos(physical), windriver::ProgressMax(physical));
 }
 
 TEST(StartUp, KnownIpCountsDownAndIsNotWrittenBack) {

@@ -21,9 +21,11 @@ class Tray : public ::testing::Test {
  protected:
   void SetUp() override {
     run.addFakeServer("a", "f2tray.exe", "title=Tray Fake\r\n");
+    run.addFakeServer("b", "f2tray2.exe");
     run.writeConfig(
-        "[captions]\r\nv0v=One\r\n[paths]\r\nv0v=a\\\r\n[exenames]\r\nv0v=f2tray.exe\r\n[parametrs]\r\nv0v=\r\n"
-        "[waitintervals]\r\nv0v=500\r\n[needrestart]\r\nv0v=NO\r\n");
+        "[captions]\r\nv0v=One\r\nv1v=Two\r\n[paths]\r\nv0v=a\\\r\nv1v=b\\\r\n"
+        "[exenames]\r\nv0v=f2tray.exe\r\nv1v=f2tray2.exe\r\n[parametrs]\r\nv0v=\r\nv1v=\r\n"
+        "[waitintervals]\r\nv0v=500\r\nv1v=500\r\n[needrestart]\r\nv0v=NO\r\nv1v=NO\r\n");
     run.start();
     ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
     main = run.mainWindow();
@@ -31,7 +33,7 @@ class Tray : public ::testing::Test {
 
   void startPrograms() {
     windriver::Click(run.control(main, "START", "Button"));
-    ASSERT_TRUE(run.waitForLog("Free memory ... all ok!", 20000)) << run.log();
+    ASSERT_TRUE(run.waitForLog("Free memory ... all ok!", 30000)) << run.log();
     program = windriver::FindWindowOf(run.startedPids("a").at(0), "f2tray.exe");
     ASSERT_TRUE(program);
   }
@@ -81,6 +83,14 @@ TEST_F(Tray, LeftClickTogglesTheMainWindowAndHidesThePrograms) {
   EXPECT_TRUE(windriver::WaitUntil([&] { return !mainShown() && !windriver::IsVisible(program); }, kShowMs));
   tray(WM_LBUTTONUP);
   EXPECT_TRUE(windriver::WaitUntil([&] { return mainShown(); }, kShowMs));
+
+  // Show/Hide takes the selection in the started-programs list back to its first row.
+  HWND list = windriver::ChildByClass(main, "SysListView32");
+  windriver::ListViewSelect(list, 1);
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewSelected(list) == 1; }, 3000));
+  tray(WM_LBUTTONUP);
+  EXPECT_TRUE(windriver::WaitUntil([&] { return !mainShown(); }, kShowMs));
+  EXPECT_EQ(windriver::ListViewSelected(list), 0);
 }
 
 TEST_F(Tray, MinimiseCommandHidesTheMainWindow) {
