@@ -154,6 +154,14 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Timer7Timer() {
+  // The tick lets waiting messages through before it turns the timer off; on a slow machine the next
+  // tick is among them and must not end the splash a second time.
+  if (splashending_) return;
+  splashending_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{splashending_};
   writelog("SplashTimer: OnTimer");
   if (Image1) Image1->Hide();
   Panel1.Show();

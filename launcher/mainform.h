@@ -109,6 +109,7 @@ class TForm1 : public winkit::Form {
 
  private:
   void applystarterresult(unsigned result);
+  bool splashending_ = false;
   int startnextdepth_ = 0;
   bool handoverwaiting_ = false;
   unsigned handoverresult_ = 0;
