@@ -1,5 +1,7 @@
 #include "control.h"
 
+#include <commctrl.h>
+
 #include <map>
 #include <memory>
 #include <tuple>
@@ -230,6 +232,29 @@ void Control::FontChanged() {
 void Control::SetAlign(Align a) {
     align_ = a;
     if (parent_) parent_->Realign();
+}
+
+void Control::SetHint(const std::string& hint) {
+    hint_ = hint;
+    if (!handle_) return;
+    // One tooltip window per top-level window, made on first use.
+    HWND top = GetAncestor(handle_, GA_ROOT);
+    HWND tip = static_cast<HWND>(GetPropA(top, "winkit.tooltip"));
+    if (!tip) {
+        tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, top, nullptr, GetModuleHandleA(nullptr),
+                              nullptr);
+        if (!tip) return;
+        SetPropA(top, "winkit.tooltip", tip);
+    }
+    TTTOOLINFOA ti = {};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = top;
+    ti.uId = reinterpret_cast<UINT_PTR>(handle_);
+    ti.lpszText = const_cast<char*>(hint_.c_str());
+    SendMessageA(tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    if (!hint_.empty()) SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
 void Control::SetCursor(LPCSTR systemCursor) {

@@ -89,7 +89,8 @@ public:
     void SetAlign(Align a);
 
     const std::string& Hint() const { return hint_; }
-    void SetHint(const std::string& hint) { hint_ = hint; }   // kept for the program; no tooltip
+    // The tooltip shown while the mouse rests on the control.
+    void SetHint(const std::string& hint);
 
     // The mouse cursor over this control (IDC_HAND ...); nullptr = the class's own.
     void SetCursor(LPCSTR systemCursor);

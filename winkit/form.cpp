@@ -18,8 +18,9 @@ Form::Form(const char* className) {
 }
 
 Form::~Form() {
-    if (Application::Exists() && Application::Instance().MainForm() == this && handle_) {
-        // The application outlives no main form.
+    if (handle_) {
+        HWND tip = static_cast<HWND>(RemovePropA(handle_, "winkit.tooltip"));
+        if (tip) DestroyWindow(tip);
     }
 }
 

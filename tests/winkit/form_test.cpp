@@ -231,3 +231,29 @@ TEST(Controls, TabMovesTheFocusInTheGivenKeyboardOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Controls, HintsShowAsTooltipsOfTheirControl) {
+    winkit::Application app;
+    winkit::Form form;
+    winkit::Button free(form, 151, 1, 23, 22, "");
+    winkit::Button all(form, 174, 1, 23, 22, "");
+    free.SetHint("Free memory !.");
+    all.SetHint("Show all");
+    HWND tip = nullptr;
+    for (HWND h : windriver::TopWindows(GetCurrentProcessId()))
+        if (windriver::ClassName(h) == "tooltips_class32" && GetWindow(h, GW_OWNER) == form.Handle()) tip = h;
+    ASSERT_NE(tip, nullptr);
+    ASSERT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
+    char text[80] = {0};
+    TTTOOLINFOA ti = {};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = form.Handle();
+    ti.uId = reinterpret_cast<UINT_PTR>(free.Handle());
+    ti.lpszText = text;
+    SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+    EXPECT_STREQ(text, "Free memory !.");
+}
+
+}  // namespace
