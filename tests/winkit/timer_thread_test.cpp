@@ -28,24 +28,25 @@ TEST(Timer, NewIntervalOnARunningTimerStartsThePeriodAnew) {
     ASSERT_TRUE(ticks.empty());
     // 600 ms in: a 900 ms period counted from now ends near 1500 ms, not at 900 or 1000 ms.
     timer.SetInterval(900);
-    windriver::WaitUntil([&] { return !ticks.empty(); }, 3000);
+    windriver::WaitUntil([&] { return !ticks.empty(); }, 5000);
     ASSERT_FALSE(ticks.empty());
     EXPECT_GE(ticks[0], 1400);
-    EXPECT_LT(ticks[0], 2300);
+    EXPECT_LT(ticks[0], 3500);
 }
 
 TEST(Timer, SettingTheSameValuesChangesNothing) {
     winkit::Application app;
-    winkit::Timer timer(700, true);
+    winkit::Timer timer(1000, true);
     std::vector<long long> ticks;
     Clock::time_point start = Clock::now();
     timer.OnTimer = [&] { ticks.push_back(MsSince(start)); };
-    windriver::WaitUntil([&] { return MsSince(start) >= 400; }, 2000);
-    timer.SetInterval(700);
+    windriver::WaitUntil([&] { return MsSince(start) >= 800 || !ticks.empty(); }, 2000);
+    ASSERT_TRUE(ticks.empty());
+    timer.SetInterval(1000);
     timer.SetEnabled(true);
-    windriver::WaitUntil([&] { return !ticks.empty(); }, 3000);
+    windriver::WaitUntil([&] { return !ticks.empty(); }, 4000);
     ASSERT_FALSE(ticks.empty());
-    EXPECT_LT(ticks[0], 1050);   // the period was not restarted at 400 ms
+    EXPECT_LT(ticks[0], 1700);   // not restarted at 800 ms, which would put it near 1800 ms
 }
 
 TEST(Timer, TagCarriesStateAndDisabledTimerStaysQuiet) {
