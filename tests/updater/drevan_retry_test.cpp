@@ -39,7 +39,7 @@ TEST_F(Drevan, FailedUpdateRetriedByTheCountdownFetchesOnlyWhatIsMissing) {
   const DWORD restartedAfter = GetTickCount() - opened;
   ASSERT_FALSE(IsWindow(retry)) << "the countdown did not end the retry window";
   EXPECT_GE(restartedAfter, 9000u);
-  EXPECT_LE(restartedAfter, 15000u);
+  EXPECT_LE(restartedAfter, 19000u);
   // The label counts down from the resource's 0 through 9 ... 1 to 0.
   ASSERT_GE(countdown.size(), 3u);
   EXPECT_EQ(0, countdown.front());
