@@ -36,6 +36,9 @@ void TForm1::Layout() {
   cbChars.SetColor(RGB(255, 255, 255));
   cbChars.SetText("Select char");
 
+  for (winkit::Button* button : {&btnReset, &Button1, &Button5, &Button4, &Button2, &Button3})
+    button->SetCursor(IDC_HAND);
+
   sgInfo.SetFixedRows(1);
   const int widths[] = {73, 90, 90, 90, 90};
   for (int col = 0; col < 5; ++col) sgInfo.SetColWidth(col, widths[col]);
@@ -49,7 +52,7 @@ void TForm1::Layout() {
   Edit2.SetColor(winkit::SysColor(COLOR_3DLIGHT));
 
   status.SetPanels({150, -1});
-  status.SetPanelText(0, "Dorrow 2004 - character reset");
+  status.SetPanelText(0, "Dorrow 2004 by T. Rell");
 
   Aout1 = &MainMenu1.Add("About", [this] { Aout1Click(); }, kMenuAbout);
   Pokaz1 = &PopupMenu1.Add("Show", [this] { Pokaz1Click(); }, kMenuShow);
@@ -111,13 +114,19 @@ void TForm1::FormShow() {
 void TForm1::LoadCharacterList() {
   SetStatus(text::kReadingAccounts);
   std::vector<std::string> names = ReadCharacterNames(VeskQuery);
-  // A reload replaces the list; a failed one above leaves it as it was.
+  // A reload replaces the list (a failed one above leaves it as it was) and keeps what the field showed.
+  std::string shown = cbChars.Text();
+  bool wasSelected = cbChars.ItemIndex() >= 0;
   cbChars.Clear();
-  btnReset.Hide();
-  if (names.empty()) {
-    SetStatus(text::kReadingFail);
-    return;
-  }
   for (const std::string& name : names) cbChars.AddItem(name);
-  SetStatus(text::kReadingOk);
+  int again = -1;
+  for (int i = 0; wasSelected && i < cbChars.Count() && again < 0; ++i)
+    if (cbChars.Item(i) == shown) again = i;
+  if (again >= 0) {
+    cbChars.SetItemIndex(again);
+  } else {
+    cbChars.SetText(shown);
+    btnReset.Hide();
+  }
+  SetStatus(names.empty() ? text::kReadingFail : text::kReadingOk);
 }

@@ -16,6 +16,9 @@ TFlashFrm::TFlashFrm() : winkit::Form("TFlashFrm") {
   font.bold = true;
   font.color = RGB(255, 255, 255);
   Label1.SetFont(font);
+  Label1.SetTransparent(true);
   Label1.SetAutoSize(false);
   Label1.SetBounds(45, 4, 224, 20);
+  // Over the picture, not under it.
+  SetWindowPos(Label1.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }

@@ -44,10 +44,19 @@ TEST_F(DorrowWindow, FirstLoadListsEveryNameSortedAndWritesTheHeader) {
   EXPECT_FALSE(IsVisible(run.resetOne));
   EXPECT_EQ("START", run.AutoresetCaption());
   EXPECT_EQ("Stopped", run.StateLabel());
-  // Reading the list again replaces it.
+  EXPECT_EQ("Select char", GetText(run.combo));
+  // Reading the list again replaces it and keeps the chosen character.
   run.ClickAndWait(run.refresh);
+  EXPECT_EQ("Select char", GetText(run.combo));
+  ComboSelect(run.combo, 1);
+  ASSERT_TRUE(WaitUntil([&] { return IsVisible(run.resetOne); }, 5000));
+  db_->Insert({"Bryn", "acc09", 10});
   run.ClickAndWait(run.refresh);
-  EXPECT_EQ(kSortedNames, ComboEntries(run.combo));
+  EXPECT_EQ((std::vector<std::string>{"Aldren", "Bryn", "Corvin", "dhalia", "Elwin", "Faro", "O'Brien"}),
+            ComboEntries(run.combo));
+  EXPECT_EQ("Corvin", ComboItem(run.combo, ComboSelected(run.combo)));
+  EXPECT_TRUE(IsVisible(run.resetOne));
+  EXPECT_EQ("Reading...OK", run.Status());
   EXPECT_EQ(0, run.BoxCount());
 }
 
