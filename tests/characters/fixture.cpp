@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "paths.h"
-
 GameDb::GameDb(Engine engine) : engine_(engine), connection_(env_) {
   connection_.ConnectDataSource(dataSource(), user(), password());
   command_.emplace(connection_);
@@ -105,16 +103,14 @@ std::vector<CharacterRow> StandardRows() {
   return rows;
 }
 
-void AdminExec(const std::string& sql) {
-  odbc::Environment env;
-  odbc::Connection connection(env);
-  connection.ConnectDriver({{"DRIVER", "PostgreSQL ANSI"},
-                            {"Servername", "127.0.0.1"},
-                            {"Port", testkit::Env("KIT_PG_PORT")},
-                            {"Database", "postgres"},
-                            {"UID", "kit"},
-                            {"PWD", "kit"}});
-  odbc::Command command(connection);
-  command.SetCommandText(sql);
-  command.Execute();
+void AllowProgramLogin(GameDb& db) {
+  db.Exec(std::string("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '") + kPgUser +
+          "') THEN CREATE ROLE " + kPgUser + " LOGIN PASSWORD '" + kPgPassword + "'; END IF; END $$");
+  db.Exec(std::string("ALTER ROLE ") + kPgUser + " LOGIN");
+  db.Exec(std::string("GRANT ALL ON Character TO ") + kPgUser);
+}
+
+void CutProgramSessions(GameDb& db, bool away) {
+  if (away) db.Exec(std::string("ALTER ROLE ") + kPgUser + " NOLOGIN");
+  db.Exec(std::string("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '") + kPgUser + "'");
 }

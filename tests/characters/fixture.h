@@ -51,8 +51,14 @@ class GameDb {
   std::optional<odbc::Command> command_;
 };
 
-// Runs one statement on the PostgreSQL server's maintenance database "postgres" (login kit/kit).
-void AdminExec(const std::string& sql);
+// The PostgreSQL login the program under test uses in the tests that cut its sessions: only its own sessions
+// are ended and only its own logins refused, so tests of other programs on the same server run on undisturbed.
+constexpr const char* kPgUser = "dorrow";
+constexpr const char* kPgPassword = "Dorrow-pw9";
+// Creates the login (once) and lets it log in and work on table Character.
+void AllowProgramLogin(GameDb& db);
+// Ends every session of that login, as a restart of the server does; away: also refuses its new ones.
+void CutProgramSessions(GameDb& db, bool away);
 
 // Every row with these values: a name with an apostrophe, a NULL map, pk levels 1/3/4, money at 2^31-1.
 std::vector<CharacterRow> StandardRows();

@@ -171,26 +171,15 @@ TEST(Connection, AnUnknownDataSourceFailsWithTheDriversTextAndNoPassword) {
 
 namespace {
 
-// The server ends every session of the game database but the test's own, as a restart of the server does;
-// "away" also makes it refuse new sessions until Back (set from the server's maintenance database, since a
-// database cannot close itself).
-void CutSessions(GameDb& db, bool away) {
-  if (away) AdminExec("ALTER DATABASE meridal ALLOW_CONNECTIONS false");
-  db.Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = 'meridal' AND pid <> "
-          "pg_backend_pid()");
-}
-
 class Reconnect : public ::testing::Test {
  protected:
   void SetUp() override {
     if (testkit::Env("KIT_PG_PORT").empty()) GTEST_SKIP() << "PostgreSQL was not started by scripts/testenv.sh";
     db_.emplace(Engine::Postgres);
     db_->Create(StandardRows());
-    query_.SetLogin("MeridalPg", "kit", "kit");
+    AllowProgramLogin(*db_);
+    query_.SetLogin("MeridalPg", kPgUser, kPgPassword);
     command_.CopyLoginFrom(query_);
-  }
-  void TearDown() override {
-    if (db_) AdminExec("ALTER DATABASE meridal ALLOW_CONNECTIONS true");
   }
   std::optional<GameDb> db_;
   odbc::Environment env_;
@@ -201,7 +190,7 @@ class Reconnect : public ::testing::Test {
 TEST_F(Reconnect, ALostConnectionIsOpenedAgainByTheNextOperation) {
   EXPECT_EQ(6u, ReadCharacterNames(query_).size());
   ResetCharacter(command_, "Aldren");
-  CutSessions(*db_, false);
+  CutProgramSessions(*db_, false);
   EXPECT_EQ(6u, ReadCharacterNames(query_).size());
   ResetCharacter(command_, "Corvin");
   EXPECT_EQ(1, db_->Row("Corvin")->level);
@@ -209,10 +198,10 @@ TEST_F(Reconnect, ALostConnectionIsOpenedAgainByTheNextOperation) {
 
 TEST_F(Reconnect, WhileTheDatabaseIsAwayEveryOperationFailsAndTheFirstOneAfterWorks) {
   EXPECT_EQ(6u, ReadCharacterNames(query_).size());
-  CutSessions(*db_, true);
+  CutProgramSessions(*db_, true);
   EXPECT_THROW(ReadCharacterNames(query_), DatabaseError);
   EXPECT_THROW(ReadCharacterNames(query_), DatabaseError);
-  AdminExec("ALTER DATABASE meridal ALLOW_CONNECTIONS true");
+  AllowProgramLogin(*db_);
   EXPECT_EQ(6u, ReadCharacterNames(query_).size());
 }
 

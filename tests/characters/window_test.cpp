@@ -327,25 +327,17 @@ class DorrowWindowPg : public ::testing::Test {
     if (testkit::Env("KIT_PG_PORT").empty()) GTEST_SKIP() << "PostgreSQL was not started by scripts/testenv.sh";
     db_.emplace(Engine::Postgres);
     db_->Create(StandardRows());
-  }
-  void TearDown() override {
-    if (db_) AdminExec("ALTER DATABASE meridal ALLOW_CONNECTIONS true");
-  }
-  // Ends every session of the game database but the test's own; "away" also refuses new ones.
-  void CutSessions(bool away) {
-    if (away) AdminExec("ALTER DATABASE meridal ALLOW_CONNECTIONS false");
-    db_->Exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = 'meridal' AND pid <> "
-              "pg_backend_pid()");
+    AllowProgramLogin(*db_);
   }
   std::optional<GameDb> db_;
 };
 
 TEST_F(DorrowWindowPg, TheTickAfterARestartOpensTheConnectionAgain) {
-  DorrowRun run(ConfigText("MeridalPg", "kit", "kit", "300", "0", "0"));
+  DorrowRun run(ConfigText("MeridalPg", kPgUser, kPgPassword, "300", "0", "0"));
   run.Start();
   run.ClickAndWait(run.autoreset);
   EXPECT_EQ(1, db_->Row("Elwin")->level);
-  CutSessions(false);
+  CutProgramSessions(*db_, false);
   db_->Exec("UPDATE Character SET cLevel = 310 WHERE Name = 'Elwin'");
   run.TimerTick();
   EXPECT_EQ(0, run.BoxCount());
@@ -354,19 +346,19 @@ TEST_F(DorrowWindowPg, TheTickAfterARestartOpensTheConnectionAgain) {
 }
 
 TEST_F(DorrowWindowPg, ADatabaseAwayGivesOneBoxAndTheWindowStillTellsTheCycleRuns) {
-  DorrowRun run(ConfigText("MeridalPg", "kit", "kit", "300", "0", "0"));
+  DorrowRun run(ConfigText("MeridalPg", kPgUser, kPgPassword, "300", "0", "0"));
   run.Start();
-  CutSessions(true);
+  CutProgramSessions(*db_, true);
   Click(run.autoreset);  // posted: the failing tick's box opens inside the click
   HWND box = run.ErrorBox();
   ASSERT_NE(nullptr, box);
-  EXPECT_EQ(std::string::npos, MessageBoxText(box).find("kit")) << MessageBoxText(box);
+  EXPECT_EQ(std::string::npos, MessageBoxText(box).find(kPgPassword)) << MessageBoxText(box);
   EXPECT_EQ("STOP", run.AutoresetCaption());
   EXPECT_EQ("Running", run.StateLabel());
   EXPECT_EQ(0u, run.Status().find("Autoreset start: ")) << run.Status();
 
   // The database comes back while the box is still open: ticks wait for the box, and no second box comes.
-  AdminExec("ALTER DATABASE meridal ALLOW_CONNECTIONS true");
+  AllowProgramLogin(*db_);
   run.TimerTick();
   run.TimerTick();
   EXPECT_EQ(1, run.BoxCount());
