@@ -377,3 +377,33 @@ TEST_F(DorrowWindowPg, ADatabaseAwayGivesOneBoxAndTheWindowStillTellsTheCycleRun
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DorrowWindowPg, WhileTheBatchRunsNothingElseUsesTheDatabase) {
+  DorrowRun run(ConfigText("MeridalPg", kPgUser, kPgPassword, "300", "0", "1"));
+  run.Start();
+  run.ClickAndWait(run.autoreset);  // the cycle runs, so the timer's ticks count
+  db_->Exec("UPDATE Character SET pkLevel = 1 WHERE Name = 'Aldren'");
+  // Every update now takes a while, so the batch is still walking its rows when the test acts.
+  db_->Exec("CREATE OR REPLACE FUNCTION slow_update() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(0.4); "
+            "RETURN NEW; END $$ LANGUAGE plpgsql");
+  db_->Exec("CREATE TRIGGER slow_update BEFORE UPDATE ON Character FOR EACH ROW EXECUTE PROCEDURE slow_update()");
+  Click(run.resetChars);  // threshold 0: every character
+  ASSERT_TRUE(run.WaitStatusStartsWith("Reset char: ", 10000)) << run.Status();
+  EXPECT_FALSE(IsEnabled(run.resetChars));
+  EXPECT_FALSE(IsEnabled(run.combo));
+  EXPECT_FALSE(IsEnabled(run.refresh));
+  ComboSelect(run.combo, 0);  // quick info asked for all the same
+  run.TimerTick();
+  EXPECT_NE(0u, run.Status().find("Time to next check")) << "a tick ran inside the batch";
+  ASSERT_TRUE(WaitUntil([&] { return IsEnabled(run.resetChars); }, 20000)) << "the batch did not end";
+  EXPECT_EQ(1, db_->Row("Aldren")->pkLevel) << "a tick ran inside the batch";
+  EXPECT_EQ(std::string::npos, run.Grid().find("acc01")) << "quick info ran inside the batch";
+  EXPECT_EQ(1, db_->Row("Faro")->level);
+  EXPECT_EQ(0, run.BoxCount());
+  run.TimerTick();
+  EXPECT_EQ(3, db_->Row("Aldren")->pkLevel);
+}
+
+}  // namespace
