@@ -7,6 +7,7 @@ root, one per line) to --log, and ends by itself when the port file is deleted o
 """
 import argparse
 import http.server
+import io
 import os
 import socketserver
 import sys
@@ -27,6 +28,30 @@ def log_request(log, path):
             f.write(path.lstrip("/") + "\n")
 
 
+def byte_counts(pairs):
+    """'1.00.01/a.dat=100' options as {'1.00.01/a.dat': 100}."""
+    out = {}
+    for pair in pairs or []:
+        path, count = pair.rsplit("=", 1)
+        out[path.replace("\\", "/").lstrip("/")] = int(count)
+    return out
+
+
+def misbehaving_content(args, relative, real_path):
+    """The bytes to send for a file that a --cut or --extra option names, or None."""
+    cut = byte_counts(args.cut).get(relative)
+    extra = byte_counts(args.extra).get(relative)
+    if cut is None and extra is None:
+        return None
+    with open(real_path, "rb") as f:
+        data = f.read()
+    if cut is not None:
+        data = data[:cut]
+    if extra is not None:
+        data += b"X" * extra
+    return data
+
+
 def serve_http(args):
     class Handler(http.server.SimpleHTTPRequestHandler):
         def __init__(self, *a, **kw):
@@ -36,8 +61,22 @@ def serve_http(args):
             pass
 
         def do_GET(self):
-            log_request(args.log, self.path.split("?")[0])
-            super().do_GET()
+            path = self.path.split("?")[0]
+            log_request(args.log, path)
+            relative = path.lstrip("/")
+            real = os.path.join(args.root, relative)
+            data = misbehaving_content(args, relative, real) if os.path.isfile(real) else None
+            if data is None:
+                super().do_GET()
+                return
+            # Announce the whole file, send what the option leaves, then drop the connection.
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(os.path.getsize(real)))
+            self.end_headers()
+            self.wfile.write(data)
+            self.wfile.flush()
+            self.close_connection = True
 
     class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
         daemon_threads = True
@@ -54,11 +93,25 @@ def serve_ftp(args):
     import logging
 
     logging.getLogger("pyftpdlib").setLevel(logging.CRITICAL)
+    from pyftpdlib.filesystems import AbstractedFS
+
     auth = DummyAuthorizer()
     auth.add_user(args.user, args.password, args.root, perm="elr")
 
+    class Filesystem(AbstractedFS):
+        # Listings show the real size; a file named by --cut or --extra sends other bytes.
+        def open(self, filename, mode):
+            relative = os.path.relpath(filename, args.root).replace(os.sep, "/")
+            data = misbehaving_content(args, relative, filename)
+            if data is None:
+                return super().open(filename, mode)
+            stream = io.BytesIO(data)
+            stream.name = filename
+            return stream
+
     class Handler(FTPHandler):
         authorizer = auth
+        abstracted_fs = Filesystem
         permit_foreign_addresses = True
 
         def on_file_sent(self, file):
@@ -81,6 +134,10 @@ def main():
     p.add_argument("--user", default="kit")
     p.add_argument("--password", default="kit")
     p.add_argument("--max-seconds", type=float, default=600)
+    # Misbehaving servers, PATH relative to the root: send only the first N bytes of the file while the
+    # listing or Content-Length announce all of it (--cut PATH=N), or N bytes more than it holds (--extra PATH=N).
+    p.add_argument("--cut", action="append", metavar="PATH=N")
+    p.add_argument("--extra", action="append", metavar="PATH=N")
     args = p.parse_args()
 
     # Let go of the test runner's output pipes at once: a server left behind by a crashed test must

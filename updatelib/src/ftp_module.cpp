@@ -12,10 +12,16 @@ const int kListingRetries = 3;
 const int kOpenAttempts = 10;
 const DWORD kOpenPauseMs = 100;
 
-// Wine's FTP leaves the thread's code at 0 when the server refused; the server's reply then holds the reason.
+// Some FTP clients leave the thread's code at 0 when the server refused; the server's reply then holds the reason.
 DWORD FtpFailureCode() {
   DWORD error = GetLastError();
   return error ? error : ERROR_INTERNET_EXTENDED_ERROR;
+}
+
+// A listing that finds nothing means the file is not there; a code of 0 would read as success.
+DWORD ListingFailureCode() {
+  DWORD error = GetLastError();
+  return error == 0 || error == ERROR_NO_MORE_FILES ? ERROR_FILE_NOT_FOUND : error;
 }
 
 class RemoteHandle {
@@ -64,7 +70,7 @@ int CKVFtpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
   for (int attempt = 0;; ++attempt) {
     search = FtpFindFirstFileA(m_hConnection, remotePath, &found, 0, 0);
     if (search) break;
-    error = FtpFailureCode();
+    error = ListingFailureCode();
     if (error != ERROR_INTERNET_EXTENDED_ERROR || attempt >= kListingRetries) {
       SetLastErrorMsg(2, static_cast<int>(error), nullptr);
       return 0;

@@ -1,0 +1,206 @@
+// Single downloads: chunks and events, and every way a transfer can go wrong without harm to the
+// installed file.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "box_watcher.h"
+#include "module_probe.h"
+#include "rogue_server.h"
+#include "update_fixture.h"
+
+namespace {
+
+const char kKoreanError[] = "\xBF\xA1\xB7\xAF\xBF\xA1\xB7\xAF";
+const std::string kInstalled = "the installed copy";
+
+class TransferTest : public ::testing::TestWithParam<RogueServer::Kind> {
+ protected:
+  void SetUp() override {
+    EventLog::instance().reset();
+    install.setLocalVersion("1.00.00");
+  }
+  void TearDown() override { EventLog::instance().reset(); }
+
+  bool ftp() const { return GetParam() == RogueServer::Ftp; }
+
+  // A connected module of the transport under test whose events go to the log.
+  std::unique_ptr<CKVUpdateModule> Module(const RogueServer& server) {
+    std::unique_ptr<CKVUpdateModule> module;
+    if (ftp()) {
+      auto probe = std::make_unique<FtpProbe>();
+      probe->listen();
+      module = std::move(probe);
+    } else {
+      auto probe = std::make_unique<HttpProbe>();
+      probe->listen();
+      module = std::move(probe);
+    }
+    EXPECT_EQ(1, module->Connect(Text("127.0.0.1"), static_cast<WORD>(server.port()), Text("kit"), Text("kit")));
+    return module;
+  }
+
+  int Download(CKVUpdateModule& module, const std::string& remote, const std::string& localDir = "") {
+    return module.DownloadFile(Text(remote), Text(localDir));
+  }
+
+  // Only the files the test put there: no temporary file stays behind.
+  void ExpectOnlyTheInstalledFile(const std::string& what) {
+    EXPECT_EQ(kInstalled, install.local("a.dat")) << what;
+    std::vector<std::string> names = install.localNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::vector<std::string>({"a.dat", "kv_update.ini"}), names) << what;
+  }
+
+  Installation install;
+  BoxWatcher boxes;
+};
+
+TEST_P(TransferTest, AFileComesInChunksOf4096Bytes) {
+  const std::string content = Pattern(10000, 7);
+  install.serverFile("1.02.03/Data/a.dat", content);
+  install.localFile("a.dat", kInstalled);
+  RogueServer server(GetParam(), install.serverDir(), {});
+  auto module = Module(server);
+
+  ASSERT_EQ(1, Download(*module, "./1.02.03/Data/a.dat"));
+  EXPECT_EQ(content, install.local("a.dat")) << "the installed file is replaced once the new one is whole";
+
+  std::vector<std::string> seen;
+  for (const EventSeen& e : EventLog::instance().events())
+    seen.push_back(std::to_string(e.code) + " " + e.file + " " + std::to_string(e.size) + "/" +
+                   std::to_string(e.received));
+  EXPECT_EQ(std::vector<std::string>({"6 a.dat 10000/0", "7 a.dat 10000/4096", "7 a.dat 10000/8192",
+                                      "7 a.dat 10000/10000", "8 a.dat 10000/10000"}),
+            seen);
+
+  // Into a folder, with or without its final backslash.
+  CreateDirectoryA("Temp", nullptr);
+  ASSERT_EQ(1, Download(*module, "./1.02.03/Data/a.dat", ".\\Temp"));
+  ASSERT_EQ(1, Download(*module, "./1.02.03/Data/a.dat", ".\\Temp\\"));
+  EXPECT_EQ(content, install.local("Temp\\a.dat"));
+  EXPECT_EQ(std::vector<std::string>({"a.dat"}), install.localNames("Temp"));
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_P(TransferTest, AnEmptyFileIsComplete) {
+  install.serverFile("empty.dat", "");
+  install.localFile("a.dat", kInstalled);
+  RogueServer server(GetParam(), install.serverDir(), {});
+  auto module = Module(server);
+
+  ASSERT_EQ(1, Download(*module, "empty.dat"));
+  EXPECT_EQ("", install.local("empty.dat"));
+  std::vector<int> codes = EventLog::instance().codes();
+  if (ftp())
+    EXPECT_EQ(std::vector<int>({4, 8}), codes) << "a listed size of 0 records the thread's code";
+  else
+    EXPECT_EQ(std::vector<int>({6, 7, 8}), codes);
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+struct Failure {
+  const char* what;
+  std::vector<std::string> serverOptions;
+  std::string remote;
+  bool ftpOnly;
+  DWORD httpCode;                 // the code an HTTP module records (0: not checked)
+  std::vector<BoxSeen> ftpBoxes;  // the FTP transport's own boxes
+};
+
+TEST_P(TransferTest, AFailedTransferLeavesTheInstalledFileAsItWas) {
+  const std::vector<Failure> failures = {
+      {"missing on the server", {}, "gone/a.dat", false, ERROR_FILE_NOT_FOUND, {}},
+      {"connection ends early", {"--cut", "1/a.dat=5000"}, "1/a.dat", false, ERROR_HANDLE_EOF,
+       {{kKoreanError, "InternetReadFile() error"}}},
+      {"nothing but the announcement", {"--cut", "1/a.dat=0"}, "1/a.dat", false, ERROR_HANDLE_EOF,
+       {{kKoreanError, "InternetReadFile() error"}}},
+      {"more data than listed", {"--extra", "1/a.dat=10"}, "1/a.dat", true, 0,
+       {{kKoreanError, "InternetReadFile() error"}}},
+  };
+  install.serverFile("1/a.dat", Pattern(20000, 9));
+  for (const Failure& f : failures) {
+    if (f.ftpOnly && !ftp()) continue;
+    EventLog::instance().reset();
+    boxes.clear();
+    install.localFile("a.dat", kInstalled);
+    RogueServer server(GetParam(), install.serverDir(), f.serverOptions);
+    auto module = Module(server);
+
+    EXPECT_EQ(0, Download(*module, f.remote)) << f.what;
+    ExpectOnlyTheInstalledFile(f.what);
+    std::vector<int> codes = EventLog::instance().codes();
+    EXPECT_TRUE(std::find(codes.begin(), codes.end(), UPDATE_EVENT_FILE_DONE) == codes.end()) << f.what;
+    ASSERT_FALSE(codes.empty()) << f.what;
+    EXPECT_EQ(UPDATE_EVENT_ERROR, codes.back()) << f.what;
+    if (ftp()) {
+      EXPECT_EQ(f.ftpBoxes, boxes.boxes()) << f.what;
+    } else {
+      EXPECT_EQ(f.httpCode, static_cast<DWORD>(module->GetLastErrorCode())) << f.what;
+      EXPECT_TRUE(boxes.boxes().empty()) << f.what;
+    }
+  }
+}
+
+TEST_P(TransferTest, AnErrorPageIsNeverStored) {
+  if (ftp()) GTEST_SKIP() << "HTTP status only";
+  install.localFile("a.dat", kInstalled);
+  RogueServer server(GetParam(), install.serverDir(), {});
+  auto module = Module(server);
+  EXPECT_EQ(0, Download(*module, "a.dat"));
+  ExpectOnlyTheInstalledFile("404");
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, static_cast<DWORD>(module->GetLastErrorCode()));
+  EXPECT_EQ(std::vector<int>({UPDATE_EVENT_ERROR}), EventLog::instance().codes()) << "no begin for an error page";
+}
+
+TEST_P(TransferTest, ACancelStopsBetweenChunksAndLeavesNoTrace) {
+  install.serverFile("big.dat", Pattern(300000, 11));
+  install.serverFile("a.dat", "new");
+  install.localFile("a.dat", kInstalled);
+  RogueServer server(GetParam(), install.serverDir(), {});
+  auto module = Module(server);
+  auto probe = [&]() -> int {
+    return ftp() ? static_cast<FtpProbe&>(*module).cancelFlag() : static_cast<HttpProbe&>(*module).cancelFlag();
+  };
+  module->SetLastErrorMsg(1, 0, Text("before the cancel"));
+  EventLog::instance().reset();
+  EventLog::instance().hook = [&](int event, void*) {
+    if (event == UPDATE_EVENT_FILE_PROGRESS && EventLog::instance().events().size() == 2) {
+      if (ftp())
+        static_cast<FtpProbe&>(*module).requestCancel();
+      else
+        static_cast<HttpProbe&>(*module).requestCancel();
+    }
+  };
+
+  EXPECT_EQ(0, Download(*module, "big.dat"));
+  EventLog::instance().hook = nullptr;
+  EXPECT_EQ(0, probe()) << "the cancel that took effect is cleared";
+  EXPECT_STREQ("before the cancel", module->GetLastErrorMsg()) << "a cancel records nothing";
+  EXPECT_EQ(std::vector<int>({6, 7}), EventLog::instance().codes());
+  EXPECT_EQ(2u, EventLog::instance().events().size()) << "it stops after the chunk that saw the flag";
+  EXPECT_FALSE(install.localExists("big.dat"));
+  ExpectOnlyTheInstalledFile("cancel");
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_P(TransferTest, AnOverlongLocalPathIsRefused) {
+  install.serverFile("a.dat", "new");
+  install.localFile("a.dat", kInstalled);
+  RogueServer server(GetParam(), install.serverDir(), {});
+  auto module = Module(server);
+  EXPECT_EQ(0, Download(*module, "a.dat", std::string(255, 'd')));
+  EXPECT_EQ(ERROR_FILENAME_EXCED_RANGE, static_cast<DWORD>(module->GetLastErrorCode()));
+  ExpectOnlyTheInstalledFile("long path");
+  if (ftp())
+    EXPECT_EQ(std::vector<BoxSeen>({{"Local File Create Error", module->GetLastErrorMsg()}}), boxes.boxes());
+  else
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, TransferTest, ::testing::Values(RogueServer::Ftp, RogueServer::Http),
+                         [](const ::testing::TestParamInfo<RogueServer::Kind>& info) {
+                           return std::string(info.param == RogueServer::Ftp ? "Ftp" : "Http");
+                         });
+
+}  // namespace
