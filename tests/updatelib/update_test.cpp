@@ -199,6 +199,23 @@ TEST_P(UpdateTest, TheRecordedVersionNeverGoesBack) {
   EXPECT_EQ(0, module->StartUpdate(&EventLog::Callback, nullptr)) << "nothing left to do";
 }
 
+TEST_P(UpdateTest, WithoutACallbackTheUpdateRunsSilently) {
+  LayOutTwoVersions();
+  TestServer server(GetParam(), install.serverDir());
+  auto run = [&](auto module) {
+    ASSERT_EQ(1, module->Connect(Text("127.0.0.1"), static_cast<WORD>(server.port()), Text("kit"), Text("kit")));
+    ASSERT_EQ(1, module->StartUpdate(nullptr, nullptr));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(module->worker(), 30000));
+  };
+  if (GetParam() == TestServer::Ftp)
+    run(std::make_unique<FtpProbe>());
+  else
+    run(std::make_unique<HttpProbe>());
+  EXPECT_EQ("1.00.02", install.localVersion());
+  EXPECT_EQ(updater, install.local("Temp\\Drevan.EXE"));
+  EXPECT_TRUE(EventLog::instance().events().empty());
+}
+
 TEST_P(UpdateTest, AFolderOutsideTheInstallationIsRefused) {
   const std::vector<std::string> lists = {
       // Each refusal costs a message box; the plain rules have their own table.
