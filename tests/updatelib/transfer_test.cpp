@@ -83,6 +83,17 @@ TEST_P(TransferTest, AFileComesInChunksOf4096Bytes) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
+TEST_P(TransferTest, AFileChangedOnTheServerIsFetchedAnew) {
+  install.serverFile("kv_version.dat", "\"1.00.01\"");
+  RogueServer server(GetParam(), install.serverDir(), {});
+  auto module = Module(server);
+  ASSERT_EQ(1, Download(*module, "kv_version.dat"));
+  EXPECT_EQ("\"1.00.01\"", install.local("kv_version.dat"));
+  install.serverFile("kv_version.dat", "\"1.00.02\"");
+  ASSERT_EQ(1, Download(*module, "kv_version.dat"));
+  EXPECT_EQ("\"1.00.02\"", install.local("kv_version.dat"));
+}
+
 TEST_P(TransferTest, AnEmptyFileIsComplete) {
   install.serverFile("empty.dat", "");
   install.localFile("a.dat", kInstalled);
