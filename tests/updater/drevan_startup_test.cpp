@@ -29,13 +29,20 @@ TEST_F(Drevan, StartUpFailuresShowTheirBoxesAndStartNothing) {
       {"missing kv_update.ini", "<><0><127.0.0.1><" + port + "><kit><right>", false,
        {iniMissing, iniMissing, L"Excutable File Path Not Found.", wrong}},
   };
+  // Every case runs in its own folder and process; they start together and are answered one by one.
   std::vector<std::unique_ptr<testkit::TempDir>> folders;
+  std::vector<std::unique_ptr<DebuggedProcess>> runs;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
     folders.push_back(std::make_unique<testkit::TempDir>());
     const testkit::TempDir& folder = *folders.back();
     if (c.withIni) testkit::WriteFile(folder / "kv_update.ini", "[UPDATE_DATA]\r\nVersion=1.00.00\r\n");
-    DebuggedProcess drevan(testkit::Quote(testkit::BinPath("drevan.exe")) + " " + c.fields, folder.path());
+    runs.push_back(std::make_unique<DebuggedProcess>(testkit::Quote(testkit::BinPath("drevan.exe")) + " " + c.fields,
+                                                     folder.path()));
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const Case& c = cases[i];
+    DebuggedProcess& drevan = *runs[i];
+    SCOPED_TRACE(c.name);
     std::vector<Box> boxes = AnswerBoxesUntil(drevan.pid(), [&] { return !drevan.running(); }, kExitTimeoutMs);
     ASSERT_TRUE(drevan.wait(5000));
     EXPECT_EQ(0u, drevan.exitCode());
