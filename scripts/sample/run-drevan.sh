@@ -4,8 +4,10 @@
 # Run it again after a finished update and the window stays with "nothing to start" until closed.
 set -euo pipefail
 source "$(dirname "$0")/gui.sh"
-# The progress window's texts are Korean: Wine needs code page 949 to show them.
-export LOCPATH="$KIT_TESTENV/locale" LC_ALL=ko_KR.UTF-8
+# The progress window's texts are Korean: Wine needs code page 949 to show them. (This shell itself
+# may lack the locale; its complaint about that is of no use here.)
+export LOCPATH="$KIT_TESTENV/locale"
+export LC_ALL=ko_KR.UTF-8 2>/dev/null
 export KIT_SHOT_AFTER="${KIT_SHOT_AFTER:-3}"
 
 port=$(/usr/bin/python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])')
