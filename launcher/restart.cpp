@@ -21,7 +21,7 @@ void TForm1::Timer5Timer() {
         if (LowerAZ(config.rows[row].needRestart()) != "yes") continue;
         const std::string exe = config.rows[row].exeName();
         killbyexename(exe);
-        // A program may have started a second copy while the first went: a second pass catches it.
+        // Waiting messages are handled between the two passes; the second pass ends a copy that came up meanwhile.
         winkit::Application::Instance().ProcessMessages();
         killbyexename(exe);
         listbox1.SetSubItem(row, kStateColumn, "NeedRestart");
