@@ -17,12 +17,15 @@ TForm2::TForm2() : winkit::Form("TForm2") {
   tahoma.height = -11;
   SetFont(tahoma);
   cbPKRESET.SetChecked(true);
+  OnShow = [this] { fillOnActivate_ = true; };
   OnActivate = [this] { FormActivate(); };
   Button1.OnClick = [this] { Button1Click(); };
   Button2.OnClick = [this] { Button2Click(); };
 }
 
 void TForm2::FormActivate() {
+  if (!fillOnActivate_) return;
+  fillOnActivate_ = false;
   Edit1.SetText(std::to_string(ResetLevel));
   Edit2.SetText(std::to_string(ResetGold));
   cbPKRESET.SetChecked(PkReset);

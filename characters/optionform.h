@@ -18,6 +18,10 @@ class TForm2 : public winkit::Form {
   void FormActivate();
   void Button1Click();
   void Button2Click();
+
+ private:
+  // The fields are filled when the window opens, not when it comes back from the refusal's message box.
+  bool fillOnActivate_ = false;
 };
 
 extern TForm2* Form2;

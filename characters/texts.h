@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 // The statements on table Character. Every name and money value goes in as a bound parameter.
 namespace sql {
@@ -41,7 +42,6 @@ inline constexpr const char* kOptionsRejected = "Incorect data.Level must be 1 -
 }  // namespace text
 
 // "Reset char: <name> - Succesfull" and its siblings.
-#include <string>
 inline std::string BatchResetText(const std::string& name, bool ok) {
   return "Reset char: " + name + (ok ? " - Succesfull" : " - FAIL");
 }

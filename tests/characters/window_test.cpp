@@ -255,6 +255,8 @@ TEST_F(DorrowWindow, OptionsAcceptOneTo350AndRefuseTheRest) {
     PressButton(box, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return run.BoxCount() == 0; }, 5000));
     EXPECT_TRUE(IsVisible(options));
+    EXPECT_EQ(c.level, GetText(level)) << "the typed value is kept";
+    EXPECT_EQ(c.gold, GetText(gold));
   }
   EXPECT_EQ("300", LevelInFile(run)) << "a refused value was written";
 
@@ -268,6 +270,14 @@ TEST_F(DorrowWindow, OptionsAcceptOneTo350AndRefuseTheRest) {
         << accepted;
     EXPECT_EQ(accepted, LevelInFile(run));
   }
+  // Cancel keeps nothing typed; the next opening shows the settings.
+  Click(run.option);
+  ASSERT_TRUE(WaitUntil([&] { return IsVisible(options); }, 5000));
+  EXPECT_EQ("350", GetText(level));
+  SetEditText(level, "7");
+  Click(ChildByText(options, "Cancel", "Button"));
+  ASSERT_TRUE(WaitUntil([&] { return !IsVisible(options); }, 5000));
+  EXPECT_EQ("350", LevelInFile(run));
   // The options take effect at the next tick: level 350 passes Elwin's 300 by.
   run.ClickAndWait(run.autoreset);
   EXPECT_EQ(1, db_->Row("Aldren")->level);
