@@ -20,6 +20,9 @@ std::string lowered(std::string text) {
 }  // namespace
 
 bool exefilematches(const std::string& exefile, const std::string& name) {
+  // A row without an exe name names no program: under Wine a process that is just starting lists an
+  // empty exe file, and an empty name would end it.
+  if (name.empty()) return false;
   const std::string wanted = lowered(name);
   const std::string whole = lowered(exefile);
   const std::string::size_type cut = whole.find_last_of("\\:");

@@ -32,7 +32,8 @@ TEST(ExeNameMatch, ComparesFileNamePartOrWholeTextWithoutCase) {
       {"gameserver.exe", "gameserver", false},
       {"gameserver.exe.bak", "gameserver.exe", false},
       {"xgameserver.exe", "gameserver.exe", false},
-      {"", "", true},
+      {"", "", false},
+      {"gameserver.exe", "", false},
       // Only A to Z are folded: other bytes must match exactly.
       {"\xC4server.exe", "\xE4server.exe", false},
   };
