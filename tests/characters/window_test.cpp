@@ -151,6 +151,17 @@ TEST_F(DorrowWindow, BatchResetGoesOnPastARowThatFails) {
   EXPECT_TRUE(IsEnabled(run.resetChars));
   EXPECT_EQ(0, run.BoxCount());
 
+  // The single reset of the refused character says so and shows the row as it stays.
+  ComboSelect(run.combo, 1);  // Corvin
+  ASSERT_TRUE(WaitUntil([&] { return IsVisible(run.resetOne); }, 5000));
+  run.ClickAndWait(run.resetOne);
+  EXPECT_EQ("Reset character - FAIL ", run.Status());
+  EXPECT_NE(std::string::npos, run.Grid().find("\r\nacc03\t400\t")) << run.Grid();
+  ComboType(run.combo, "Corv");
+  ASSERT_TRUE(WaitUntil([&] { return !IsVisible(run.resetOne); }, 5000));
+  run.ClickAndWait(run.resetOne);
+  EXPECT_EQ("Please select character!!!", run.Status());
+
   SetEditText(run.levelEdit, "many");
   Click(run.resetChars);
   HWND box = run.ErrorBox();
