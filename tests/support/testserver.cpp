@@ -26,7 +26,8 @@ std::string UnixPath(const std::string& windowsPath) {
   return out;
 }
 
-TestServer::TestServer(Kind kind, const std::string& rootDir, const std::string& user, const std::string& password) {
+TestServer::TestServer(Kind kind, const std::string& rootDir, const std::string& user, const std::string& password,
+                       const std::vector<std::string>& options) {
   static std::atomic<unsigned> counter{0};
   std::string tag = std::to_string(GetCurrentProcessId()) + "_" + std::to_string(counter++);
   std::string tmp = TestEnvDir() + "\\tmp";
@@ -42,6 +43,7 @@ TestServer::TestServer(Kind kind, const std::string& rootDir, const std::string&
                     (kind == Ftp ? "ftp" : "http") + " --root \"" + UnixPath(rootDir) + "\" --port-file \"" +
                     UnixPath(portFile_) + "\" --log \"" + UnixPath(logFile_) + "\" --user \"" + user +
                     "\" --password \"" + password + "\"";
+  for (const std::string& option : options) cmd += " \"" + option + "\"";
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};

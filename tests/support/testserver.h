@@ -6,11 +6,14 @@ namespace testkit {
 
 // A real FTP (pyftpdlib) or HTTP server on 127.0.0.1 serving a folder, for the length of a test.
 // FTP logins: user/password as given; HTTP serves the folder at "/".
+// Options make it misbehave (see testserver.py): {"--cut", "1.00.01/a.dat=100"} sends only the first
+// 100 bytes of that file while announcing all of it; {"--extra", "a.dat=10"} sends 10 bytes more than
+// the FTP listing says.
 class TestServer {
  public:
   enum Kind { Ftp, Http };
   TestServer(Kind kind, const std::string& rootDir, const std::string& user = "kit",
-             const std::string& password = "kit");
+             const std::string& password = "kit", const std::vector<std::string>& options = {});
   ~TestServer();
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;

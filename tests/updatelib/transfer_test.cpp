@@ -6,7 +6,7 @@
 
 #include "box_watcher.h"
 #include "module_probe.h"
-#include "rogue_server.h"
+#include "testserver.h"
 #include "update_fixture.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 const char kKoreanError[] = "\xBF\xA1\xB7\xAF\xBF\xA1\xB7\xAF";
 const std::string kInstalled = "the installed copy";
 
-class TransferTest : public ::testing::TestWithParam<RogueServer::Kind> {
+class TransferTest : public ::testing::TestWithParam<testkit::TestServer::Kind> {
  protected:
   void SetUp() override {
     EventLog::instance().reset();
@@ -22,10 +22,10 @@ class TransferTest : public ::testing::TestWithParam<RogueServer::Kind> {
   }
   void TearDown() override { EventLog::instance().reset(); }
 
-  bool ftp() const { return GetParam() == RogueServer::Ftp; }
+  bool ftp() const { return GetParam() == testkit::TestServer::Ftp; }
 
   // A connected module of the transport under test whose events go to the log.
-  std::unique_ptr<CKVUpdateModule> Module(const RogueServer& server) {
+  std::unique_ptr<CKVUpdateModule> Module(const testkit::TestServer& server) {
     std::unique_ptr<CKVUpdateModule> module;
     if (ftp()) {
       auto probe = std::make_unique<FtpProbe>();
@@ -60,7 +60,7 @@ TEST_P(TransferTest, AFileComesInChunksOf4096Bytes) {
   const std::string content = Pattern(10000, 7);
   install.serverFile("1.02.03/Data/a.dat", content);
   install.localFile("a.dat", kInstalled);
-  RogueServer server(GetParam(), install.serverDir(), {});
+  testkit::TestServer server(GetParam(), install.serverDir());
   auto module = Module(server);
 
   ASSERT_EQ(1, Download(*module, "./1.02.03/Data/a.dat"));
@@ -85,7 +85,7 @@ TEST_P(TransferTest, AFileComesInChunksOf4096Bytes) {
 
 TEST_P(TransferTest, AFileChangedOnTheServerIsFetchedAnew) {
   install.serverFile("kv_version.dat", "\"1.00.01\"");
-  RogueServer server(GetParam(), install.serverDir(), {});
+  testkit::TestServer server(GetParam(), install.serverDir());
   auto module = Module(server);
   ASSERT_EQ(1, Download(*module, "kv_version.dat"));
   EXPECT_EQ("\"1.00.01\"", install.local("kv_version.dat"));
@@ -97,7 +97,7 @@ TEST_P(TransferTest, AFileChangedOnTheServerIsFetchedAnew) {
 TEST_P(TransferTest, AnEmptyFileIsComplete) {
   install.serverFile("empty.dat", "");
   install.localFile("a.dat", kInstalled);
-  RogueServer server(GetParam(), install.serverDir(), {});
+  testkit::TestServer server(GetParam(), install.serverDir());
   auto module = Module(server);
 
   ASSERT_EQ(1, Download(*module, "empty.dat"));
@@ -135,7 +135,7 @@ TEST_P(TransferTest, AFailedTransferLeavesTheInstalledFileAsItWas) {
     EventLog::instance().reset();
     boxes.clear();
     install.localFile("a.dat", kInstalled);
-    RogueServer server(GetParam(), install.serverDir(), f.serverOptions);
+    testkit::TestServer server(GetParam(), install.serverDir(), "kit", "kit", f.serverOptions);
     auto module = Module(server);
 
     EXPECT_EQ(0, Download(*module, f.remote)) << f.what;
@@ -156,7 +156,7 @@ TEST_P(TransferTest, AFailedTransferLeavesTheInstalledFileAsItWas) {
 TEST_P(TransferTest, AnErrorPageIsNeverStored) {
   if (ftp()) GTEST_SKIP() << "HTTP status only";
   install.localFile("a.dat", kInstalled);
-  RogueServer server(GetParam(), install.serverDir(), {});
+  testkit::TestServer server(GetParam(), install.serverDir());
   auto module = Module(server);
   EXPECT_EQ(0, Download(*module, "a.dat"));
   ExpectOnlyTheInstalledFile("404");
@@ -168,7 +168,7 @@ TEST_P(TransferTest, ACancelStopsBetweenChunksAndLeavesNoTrace) {
   install.serverFile("big.dat", Pattern(300000, 11));
   install.serverFile("a.dat", "new");
   install.localFile("a.dat", kInstalled);
-  RogueServer server(GetParam(), install.serverDir(), {});
+  testkit::TestServer server(GetParam(), install.serverDir());
   auto module = Module(server);
   auto probe = [&]() -> int {
     return ftp() ? static_cast<FtpProbe&>(*module).cancelFlag() : static_cast<HttpProbe&>(*module).cancelFlag();
@@ -198,7 +198,7 @@ TEST_P(TransferTest, ACancelStopsBetweenChunksAndLeavesNoTrace) {
 TEST_P(TransferTest, AnOverlongLocalPathIsRefused) {
   install.serverFile("a.dat", "new");
   install.localFile("a.dat", kInstalled);
-  RogueServer server(GetParam(), install.serverDir(), {});
+  testkit::TestServer server(GetParam(), install.serverDir());
   auto module = Module(server);
   EXPECT_EQ(0, Download(*module, "a.dat", std::string(255, 'd')));
   EXPECT_EQ(ERROR_FILENAME_EXCED_RANGE, static_cast<DWORD>(module->GetLastErrorCode()));
@@ -209,9 +209,9 @@ TEST_P(TransferTest, AnOverlongLocalPathIsRefused) {
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, TransferTest, ::testing::Values(RogueServer::Ftp, RogueServer::Http),
-                         [](const ::testing::TestParamInfo<RogueServer::Kind>& info) {
-                           return std::string(info.param == RogueServer::Ftp ? "Ftp" : "Http");
+INSTANTIATE_TEST_SUITE_P(Transports, TransferTest, ::testing::Values(testkit::TestServer::Ftp, testkit::TestServer::Http),
+                         [](const ::testing::TestParamInfo<testkit::TestServer::Kind>& info) {
+                           return std::string(info.param == testkit::TestServer::Ftp ? "Ftp" : "Http");
                          });
 
 }  // namespace
