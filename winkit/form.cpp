@@ -119,6 +119,12 @@ void Form::Close() {
 }
 
 namespace {
+std::string ClassName(HWND h) {
+    char name[64] = {0};
+    GetClassNameA(h, name, sizeof name);
+    return name;
+}
+
 void CollectTabStops(const Container& c, std::vector<Control*>& out) {
     for (Control* child : c.Children()) {
         if (GetWindowLongA(child->Handle(), GWL_STYLE) & WS_TABSTOP) out.push_back(child);
@@ -127,13 +133,13 @@ void CollectTabStops(const Container& c, std::vector<Control*>& out) {
 }
 }  // namespace
 
-bool Form::SelectNext(HWND from, bool backwards) {
+Control* Form::NextInTabOrder(HWND from, bool backwards) {
     std::vector<Control*> order = tabOrder_;
     if (order.empty()) CollectTabStops(*this, order);
     std::vector<Control*> usable;
     for (Control* c : order)
         if (c->Handle() && IsWindowVisible(c->Handle()) && IsWindowEnabled(c->Handle())) usable.push_back(c);
-    if (usable.empty()) return false;
+    if (usable.empty()) return nullptr;
     int current = -1;
     for (size_t i = 0; i < usable.size(); ++i) {
         HWND h = usable[i]->Handle();
@@ -141,9 +147,14 @@ bool Form::SelectNext(HWND from, bool backwards) {
     }
     int n = static_cast<int>(usable.size());
     int next = current < 0 ? (backwards ? n - 1 : 0) : (current + (backwards ? n - 1 : 1)) % n;
-    usable[static_cast<size_t>(next)]->SetFocus();
-    if (GetWindowLongA(usable[static_cast<size_t>(next)]->Handle(), GWL_STYLE) & ES_AUTOHSCROLL)
-        SendMessageA(usable[static_cast<size_t>(next)]->Handle(), EM_SETSEL, 0, -1);
+    return usable[static_cast<size_t>(next)];
+}
+
+bool Form::SelectNext(HWND from, bool backwards) {
+    Control* next = NextInTabOrder(from, backwards);
+    if (!next) return false;
+    next->SetFocus();
+    if (ClassName(next->Handle()) == "Edit") SendMessageA(next->Handle(), EM_SETSEL, 0, -1);
     return true;
 }
 

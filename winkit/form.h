@@ -51,7 +51,9 @@ public:
     // The keyboard order of the focusable controls (Tab / Shift+Tab); by default the controls
     // with a tab stop in creation order.
     void SetTabOrder(const std::vector<Control*>& order) { tabOrder_ = order; }
-    // Moves the focus from the control holding it to the next (or previous) one; true if it moved.
+    // The visible, enabled control after (or before) the one holding from, wrapping around.
+    Control* NextInTabOrder(HWND from, bool backwards);
+    // Moves the focus there; true if it moved.
     bool SelectNext(HWND from, bool backwards);
 
     std::function<void()> OnShow;

@@ -214,20 +214,22 @@ TEST(Controls, TabMovesTheFocusInTheGivenKeyboardOrder) {
     winkit::Edit first(form, 0, 0, 80, 21);
     winkit::Edit second(form, 0, 30, 80, 21);
     winkit::Edit third(form, 0, 60, 80, 21);
-    form.SetTabOrder({&third, &first, &second});
+    winkit::Edit hidden(form, 0, 90, 80, 21);
+    hidden.Hide();
+    form.SetTabOrder({&third, &hidden, &first, &second});
     form.Show();
-    first.SetFocus();
-    auto tab = [&] {
-        PostMessageA(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
-        windriver::WaitUntil([&] { app.ProcessMessages(); return false; }, 100);
-    };
-    ASSERT_EQ(GetFocus(), first.Handle());
-    tab();
-    EXPECT_EQ(GetFocus(), second.Handle());
-    tab();
-    EXPECT_EQ(GetFocus(), third.Handle());
-    tab();
-    EXPECT_EQ(GetFocus(), first.Handle());
+    // The order skips hidden controls and wraps around, both ways.
+    EXPECT_EQ(form.NextInTabOrder(first.Handle(), false), &second);
+    EXPECT_EQ(form.NextInTabOrder(second.Handle(), false), &third);
+    EXPECT_EQ(form.NextInTabOrder(third.Handle(), false), &first);
+    EXPECT_EQ(form.NextInTabOrder(third.Handle(), true), &second);
+    second.SetEnabled(false);
+    EXPECT_EQ(form.NextInTabOrder(first.Handle(), false), &third);
+    // The Tab key of a control of a form is taken by the layer's loops; other keys are not.
+    MSG tab = {first.Handle(), WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+    MSG letter = {first.Handle(), WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+    EXPECT_TRUE(winkit::PreTranslate(tab));
+    EXPECT_FALSE(winkit::PreTranslate(letter));
 }
 
 }  // namespace
