@@ -1,5 +1,6 @@
 #include "testserver.h"
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include <atomic>
@@ -11,6 +12,28 @@
 #include "paths.h"
 
 namespace testkit {
+
+namespace {
+
+// True once something accepts connections on 127.0.0.1:port.
+bool Listening(int port) {
+  static const bool started = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  if (!started) return false;
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (s == INVALID_SOCKET) return false;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<u_short>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool ok = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  closesocket(s);
+  return ok;
+}
+
+}  // namespace
 
 std::string UnixPath(const std::string& windowsPath) {
   using ToUnix = char*(CDECL*)(const WCHAR*);
@@ -59,6 +82,9 @@ TestServer::TestServer(Kind kind, const std::string& rootDir, const std::string&
     if (port_ == 0) Sleep(50);
   }
   if (port_ == 0) throw std::runtime_error("the test server did not start: " + cmd);
+  for (int i = 0; i < 100 && !Listening(port_); ++i) Sleep(50);
+  if (!Listening(port_))
+    throw std::runtime_error("the test server wrote port " + std::to_string(port_) + " but does not answer: " + cmd);
 }
 
 TestServer::~TestServer() {

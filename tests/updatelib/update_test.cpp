@@ -19,7 +19,8 @@ std::unique_ptr<CKVUpdateModule> Connected(TestServer::Kind kind, int port) {
     module = std::make_unique<CKVFtpUpdateModule>();
   else
     module = std::make_unique<CKVHttpUpdateModule>();
-  EXPECT_EQ(1, module->Connect(Text("127.0.0.1"), static_cast<WORD>(port), Text("kit"), Text("kit")));
+  EXPECT_EQ(1, module->Connect(Text("127.0.0.1"), static_cast<WORD>(port), Text("kit"), Text("kit")))
+      << "port " << port << ": " << module->GetLastErrorCode() << " " << module->GetLastErrorMsg();
   return module;
 }
 
