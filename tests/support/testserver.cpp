@@ -15,6 +15,8 @@ namespace testkit {
 
 namespace {
 
+int lastConnectError = 0;
+
 // True once something accepts connections on 127.0.0.1:port.
 bool Listening(int port) {
   static const bool started = [] {
@@ -29,6 +31,7 @@ bool Listening(int port) {
   addr.sin_port = htons(static_cast<u_short>(port));
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   bool ok = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  if (!ok) lastConnectError = WSAGetLastError();
   closesocket(s);
   return ok;
 }
@@ -84,7 +87,8 @@ TestServer::TestServer(Kind kind, const std::string& rootDir, const std::string&
   if (port_ == 0) throw std::runtime_error("the test server did not start: " + cmd);
   for (int i = 0; i < 100 && !Listening(port_); ++i) Sleep(50);
   if (!Listening(port_))
-    throw std::runtime_error("the test server wrote port " + std::to_string(port_) + " but does not answer: " + cmd);
+    throw std::runtime_error("the test server wrote port " + std::to_string(port_) + " but does not answer (error " +
+                             std::to_string(lastConnectError) + "): " + cmd);
 }
 
 TestServer::~TestServer() {
