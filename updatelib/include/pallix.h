@@ -124,6 +124,8 @@ class PALLIX_API CKVUpdateModule {
   static unsigned __stdcall UpdateWorkerThread(void* module);
 
   // What both transports share; they differ only in the values passed in.
+  // Stores the arguments (refusing any that would not fit) and connects through the transport.
+  int ConnectAs(char* host, WORD port, char* user, char* password);
   int ConnectWith(HINTERNET& connection, const char* agent, DWORD service, WORD defaultPort);
   void DisconnectWith(HINTERNET& connection);
   int StartUpdateWith(UPDATE_CALLBACK_FUNC callback, char* versionFile, const char* checkFailedText);

@@ -61,7 +61,7 @@ bool StoreConnectArguments(char* address, char* user, char* password, size_t fie
 
 }  // namespace
 
-int CKVFtpUpdateModule::Connect(char* host, WORD port, char* user, char* password) {
+int CKVUpdateModule::ConnectAs(char* host, WORD port, char* user, char* password) {
   if (!StoreConnectArguments(m_szServerAddress, m_szUserName, m_szPassword, UPDATE_TEXT_SIZE, host, user, password)) {
     m_nConnectState = CONNECT_STATE_DISCONNECTED;
     SetLastErrorMsg(2, ERROR_INVALID_PARAMETER, nullptr);
@@ -71,18 +71,16 @@ int CKVFtpUpdateModule::Connect(char* host, WORD port, char* user, char* passwor
   return Connect();
 }
 
+int CKVFtpUpdateModule::Connect(char* host, WORD port, char* user, char* password) {
+  return ConnectAs(host, port, user, password);
+}
+
 int CKVFtpUpdateModule::Connect() { return ConnectWith(m_hConnection, "UPDATE_FTP", INTERNET_SERVICE_FTP, 21); }
 
 void CKVFtpUpdateModule::Disconnect() { DisconnectWith(m_hConnection); }
 
 int CKVHttpUpdateModule::Connect(char* host, WORD port, char* user, char* password) {
-  if (!StoreConnectArguments(m_szServerAddress, m_szUserName, m_szPassword, UPDATE_TEXT_SIZE, host, user, password)) {
-    m_nConnectState = CONNECT_STATE_DISCONNECTED;
-    SetLastErrorMsg(2, ERROR_INVALID_PARAMETER, nullptr);
-    return 0;
-  }
-  m_nServerPort = port;
-  return Connect();
+  return ConnectAs(host, port, user, password);
 }
 
 int CKVHttpUpdateModule::Connect() { return ConnectWith(m_hConnection, "UPDATE_HTTP", INTERNET_SERVICE_HTTP, 80); }

@@ -52,12 +52,9 @@ CKVFtpUpdateModule::CKVFtpUpdateModule(char* host, WORD port, char* user, char* 
 CKVFtpUpdateModule::~CKVFtpUpdateModule() {}
 
 int CKVFtpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
-  char localPath[UPDATE_TEXT_SIZE];
   DWORD error = 0;
   PendingFile local;
-  if (!LocalTargetFor(remotePath, localDir, m_FileInfo, localPath, sizeof localPath, &error) ||
-      !local.Create(localPath)) {
-    if (!error) error = local.error();
+  if (!StartLocalFile(remotePath, localDir, m_FileInfo, local, &error)) {
     SetLastErrorMsg(2, static_cast<int>(error), nullptr);
     ShowPlainBox(GetLastErrorMsg(), CAPTION_LOCAL_FILE_CREATE);
     return 0;

@@ -43,12 +43,9 @@ CKVHttpUpdateModule::CKVHttpUpdateModule(char* host, WORD port, char* user, char
 CKVHttpUpdateModule::~CKVHttpUpdateModule() {}
 
 int CKVHttpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
-  char localPath[UPDATE_TEXT_SIZE];
   DWORD error = 0;
   PendingFile local;
-  if (!LocalTargetFor(remotePath, localDir, m_FileInfo, localPath, sizeof localPath, &error) ||
-      !local.Create(localPath)) {
-    if (!error) error = local.error();
+  if (!StartLocalFile(remotePath, localDir, m_FileInfo, local, &error)) {
     SetLastErrorMsg(2, static_cast<int>(error), nullptr);
     return 0;
   }

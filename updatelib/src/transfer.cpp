@@ -115,3 +115,13 @@ bool LocalTargetFor(const char* remotePath, const char* localDir, UPDATING_FILEI
   }
   return true;
 }
+
+bool StartLocalFile(const char* remotePath, const char* localDir, UPDATING_FILEINFO_STRUCT& info, PendingFile& local,
+                    DWORD* error) {
+  char localPath[UPDATE_TEXT_SIZE];
+  *error = 0;
+  if (!LocalTargetFor(remotePath, localDir, info, localPath, sizeof localPath, error)) return false;
+  if (local.Create(localPath)) return true;
+  *error = local.error();
+  return false;
+}

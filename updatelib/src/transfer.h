@@ -67,3 +67,8 @@ class TransferProgress {
 // created) when the name is not one the server may give or the path does not fit; error gets the code.
 bool LocalTargetFor(const char* remotePath, const char* localDir, UPDATING_FILEINFO_STRUCT& info, char* localPath,
                     size_t localPathSize, DWORD* error);
+
+// Both transports start a download this way: the local target as above, then its temporary file.
+// False with the system's code when either step fails.
+bool StartLocalFile(const char* remotePath, const char* localDir, UPDATING_FILEINFO_STRUCT& info, PendingFile& local,
+                    DWORD* error);
