@@ -49,6 +49,11 @@ void BoxWatcher::clear() {
 LRESULT CALLBACK BoxWatcher::Hook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE) {
     HWND window = reinterpret_cast<HWND>(wParam);
+    // Activation can name another program's dialog (an updater test on the same display): only our own
+    // boxes are recorded and answered.
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != GetCurrentProcessId()) return CallNextHookEx(nullptr, code, wParam, lParam);
     char className[64] = "";
     GetClassNameA(window, className, sizeof className);
     if (std::string(className) == "#32770") {
