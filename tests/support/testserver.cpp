@@ -6,6 +6,7 @@
 #include <atomic>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "files.h"
@@ -86,9 +87,15 @@ TestServer::TestServer(Kind kind, const std::string& rootDir, const std::string&
   }
   if (port_ == 0) throw std::runtime_error("the test server did not start: " + cmd);
   for (int i = 0; i < 100 && !Listening(port_); ++i) Sleep(50);
-  if (!Listening(port_))
+  if (!Listening(port_)) {
+    int mainError = lastConnectError;
+    // Tells a server that is not there from a process whose own sockets broke on this thread only.
+    bool otherThreadConnects = false;
+    std::thread([&] { otherThreadConnects = Listening(port_); }).join();
     throw std::runtime_error("the test server wrote port " + std::to_string(port_) + " but does not answer (error " +
-                             std::to_string(lastConnectError) + "): " + cmd);
+                             std::to_string(mainError) + (otherThreadConnects ? "; a new thread connects" : "") +
+                             "): " + cmd);
+  }
 }
 
 TestServer::~TestServer() {

@@ -19,7 +19,7 @@ BoxWatcher::BoxWatcher() {
   g_active = this;
   ++g_generation;
   t_hookedGeneration = g_generation;
-  ownHook_ = SetWindowsHookExA(WH_CBT, &BoxWatcher::Hook, nullptr, GetCurrentThreadId());
+  ownHook_ = SetWindowsHookExA(WH_CALLWNDPROCRET, &BoxWatcher::Hook, nullptr, GetCurrentThreadId());
 }
 
 BoxWatcher::~BoxWatcher() {
@@ -33,7 +33,7 @@ void BoxWatcher::WatchThisThread() {
   if (!g_active || t_hookedGeneration == g_generation) return;
   t_hookedGeneration = g_generation;
   // Removed by the system when the thread ends; a hook left by an earlier watcher finds no active one.
-  SetWindowsHookExA(WH_CBT, &BoxWatcher::Hook, nullptr, GetCurrentThreadId());
+  SetWindowsHookExA(WH_CALLWNDPROCRET, &BoxWatcher::Hook, nullptr, GetCurrentThreadId());
 }
 
 std::vector<BoxSeen> BoxWatcher::boxes() const {
@@ -47,18 +47,15 @@ void BoxWatcher::clear() {
 }
 
 LRESULT CALLBACK BoxWatcher::Hook(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_ACTIVATE) {
-    HWND window = reinterpret_cast<HWND>(wParam);
-    // Activation can name another program's dialog (an updater test on the same display): only our own
-    // boxes are recorded and answered.
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != GetCurrentProcessId()) return CallNextHookEx(nullptr, code, wParam, lParam);
+  // A box is looked at once its dialog has set itself up, not when it becomes active: with other
+  // programs' windows on the same display a new box is not always activated.
+  const CWPRETSTRUCT* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && call->message == WM_INITDIALOG) {
     char className[64] = "";
-    GetClassNameA(window, className, sizeof className);
+    GetClassNameA(call->hwnd, className, sizeof className);
     if (std::string(className) == "#32770") {
       std::lock_guard<std::mutex> lock(g_activeMutex);
-      if (g_active) g_active->Record(window);
+      if (g_active) g_active->Record(call->hwnd);
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
