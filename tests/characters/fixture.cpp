@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "paths.h"
+
 GameDb::GameDb(Engine engine) : engine_(engine), connection_(env_) {
   connection_.ConnectDataSource(dataSource(), user(), password());
   command_.emplace(connection_);
@@ -108,6 +110,14 @@ void AllowProgramLogin(GameDb& db) {
           "') THEN CREATE ROLE " + kPgUser + " LOGIN PASSWORD '" + kPgPassword + "'; END IF; END $$");
   db.Exec(std::string("ALTER ROLE ") + kPgUser + " LOGIN");
   db.Exec(std::string("GRANT ALL ON Character TO ") + kPgUser);
+}
+
+bool CreatePgGameDbWithLogin(std::optional<GameDb>& db) {
+  if (testkit::Env("KIT_PG_PORT").empty()) return false;
+  db.emplace(Engine::Postgres);
+  db->Create(StandardRows());
+  AllowProgramLogin(*db);
+  return true;
 }
 
 void CutProgramSessions(GameDb& db, bool away) {

@@ -57,6 +57,9 @@ constexpr const char* kPgUser = "dorrow";
 constexpr const char* kPgPassword = "Dorrow-pw9";
 // Creates the login (once) and lets it log in and work on table Character.
 void AllowProgramLogin(GameDb& db);
+// The standard rows on PostgreSQL with the program's login allowed; false (nothing made) when the test
+// environment started no PostgreSQL server.
+bool CreatePgGameDbWithLogin(std::optional<GameDb>& db);
 // Ends every session of that login, as a restart of the server does; away: also refuses its new ones.
 void CutProgramSessions(GameDb& db, bool away);
 

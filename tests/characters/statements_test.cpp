@@ -174,10 +174,7 @@ namespace {
 class Reconnect : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (testkit::Env("KIT_PG_PORT").empty()) GTEST_SKIP() << "PostgreSQL was not started by scripts/testenv.sh";
-    db_.emplace(Engine::Postgres);
-    db_->Create(StandardRows());
-    AllowProgramLogin(*db_);
+    if (!CreatePgGameDbWithLogin(db_)) GTEST_SKIP() << "PostgreSQL was not started by scripts/testenv.sh";
     query_.SetLogin("MeridalPg", kPgUser, kPgPassword);
     command_.CopyLoginFrom(query_);
   }
