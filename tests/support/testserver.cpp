@@ -78,8 +78,10 @@ TestServer::TestServer(Kind kind, const std::string& rootDir, const std::string&
   line.push_back('\0');
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
     throw std::runtime_error("cannot start the test server: " + cmd);
-  if (pi.hProcess) CloseHandle(pi.hProcess);
-  if (pi.hThread) CloseHandle(pi.hThread);
+  // Wine starts a Unix program without a process or thread object, yet reports success with whatever its own
+  // variables held as the two handles: closing those would close an unrelated handle of this process that
+  // happens to have the same value (once the thread's socket event, and every later connect on the thread
+  // failed). So they are left alone.
 
   for (int i = 0; i < 300 && port_ == 0; ++i) {
     if (FileExists(portFile_)) port_ = std::atoi(ReadFile(portFile_).c_str());
