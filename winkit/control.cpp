@@ -4,6 +4,8 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <tuple>
 
 #include "application.h"
@@ -88,6 +90,23 @@ void Control::Create(Container* parent, const char* className, DWORD style, DWOR
     SetPropA(handle_, kProp, this);
     if (parent) parent->AddChild(this);
     SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), FALSE);
+}
+
+void Control::CreateOwnClass(Container& parent, const char* className, WNDPROC proc, int left, int top,
+                             int width, int height) {
+    static std::set<std::string> registered;
+    if (!registered.count(className)) {
+        WNDCLASSEXA wc = {};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+        wc.lpszClassName = className;
+        RegisterClassExA(&wc);
+        registered.insert(className);
+    }
+    Create(&parent, className, WS_VISIBLE, 0, "", left, top, width, height);
+    Subclass();
 }
 
 void Control::Subclass() {

@@ -111,6 +111,10 @@ protected:
     // A top-level window (no parent) is owned by owner.
     void Create(Container* parent, const char* className, DWORD style, DWORD exStyle,
                 const std::string& text, int left, int top, int width, int height, HWND owner = nullptr);
+    // Our own drawn controls: registers className (once) with an arrow cursor and proc, then creates and
+    // subclasses it like a native control.
+    void CreateOwnClass(Container& parent, const char* className, WNDPROC proc, int left, int top, int width,
+                        int height);
     // Native controls: catch their messages (mouse clicks) before the class procedure.
     void Subclass();
     virtual bool PreMessage(Message& m) { (void)m; return false; }

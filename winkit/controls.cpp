@@ -291,19 +291,7 @@ HBRUSH CheckBox::CtlColor(HDC dc) { return Control::CtlColor(dc); }
 // ---- Image
 
 Image::Image(Container& parent, int left, int top, int width, int height) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSEXA wc = {};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = ImageProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-        wc.lpszClassName = "WinkitImage";
-        RegisterClassExA(&wc);
-        registered = true;
-    }
-    Create(&parent, "WinkitImage", WS_VISIBLE, 0, "", left, top, width, height);
-    Subclass();
+    CreateOwnClass(parent, "WinkitImage", ImageProc, left, top, width, height);
 }
 
 Image::~Image() {

@@ -9,19 +9,7 @@ namespace winkit {
 StringGrid::StringGrid(Container& parent, int left, int top, int width, int height, int cols, int rows)
     : cols_(cols), rows_(rows), widths_(static_cast<size_t>(cols), 64),
       cells_(static_cast<size_t>(cols * rows)) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSEXA wc = {};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = GridProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-        wc.lpszClassName = "WinkitGrid";
-        RegisterClassExA(&wc);
-        registered = true;
-    }
-    Create(&parent, "WinkitGrid", WS_VISIBLE, 0, "", left, top, width, height);
-    Subclass();
+    CreateOwnClass(parent, "WinkitGrid", GridProc, left, top, width, height);
 }
 
 StringGrid::~StringGrid() = default;
