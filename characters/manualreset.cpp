@@ -23,7 +23,7 @@ void TForm1::ShowQuickInfo() {
   sgInfo.SetCell(1, 1, info ? std::to_string(info->level) : "");
   sgInfo.SetCell(2, 1, info ? std::to_string(info->money) : "");
   sgInfo.SetCell(3, 1, CharClassName(info ? info->classCode : 0));
-  sgInfo.SetCell(4, 1, MapName(winkit::StrToInt(info ? info->mapNumber : "")));
+  sgInfo.SetCell(4, 1, MapName(corekit::StrToInt(info ? info->mapNumber : "")));
   btnReset.Show();
 }
 
@@ -47,7 +47,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button4Click() {
-  int32_t threshold = winkit::StrToInt(Edit1.Text());
+  int32_t threshold = corekit::StrToInt(Edit1.Text());
   Exclusive([&] {
     std::vector<LevelRow> rows = ReadLevels(VeskQuery);
     if (rows.empty()) {

@@ -7,7 +7,7 @@
 const char* const kConfigPath = ".\\Data\\Config.cfg";
 
 void LoadSettings(const std::string& path) {
-  winkit::IniFile file(path);
+  corekit::IniFile file(path);
   DbDsn = file.ReadString("Meridal", "DSN", "");
   DbUser = file.ReadString("Meridal", "user", "");
   DbPassword = file.ReadString("Meridal", "password", "");
@@ -17,16 +17,16 @@ void LoadSettings(const std::string& path) {
 }
 
 OptionsCheck CheckOptions(const std::string& levelText, const std::string& goldText, int32_t& level, int32_t& gold) {
-  level = winkit::StrToInt(levelText);
+  level = corekit::StrToInt(levelText);
   if (level <= 0 || level > 350) return OptionsCheck::Rejected;
-  gold = winkit::StrToInt(goldText);
+  gold = corekit::StrToInt(goldText);
   if (gold < 0) return OptionsCheck::Rejected;
   return OptionsCheck::Accepted;
 }
 
 void WriteAutoResetOptions(const std::string& path, const std::string& levelText, const std::string& goldText,
                            bool pkReset) {
-  winkit::IniFile file(path);
+  corekit::IniFile file(path);
   file.WriteString("AutoReset", "level", levelText);
   file.WriteString("AutoReset", "gold", goldText);
   file.WriteString("AutoReset", "PK", pkReset ? "1" : "0");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "configstore.h"
+#include "convert.h"
 #include "launchlog.h"
 #include "mainform.h"
 #include "textrules.h"
@@ -17,7 +18,7 @@ const winkit::Color kFieldColor = 15916757;  // (213, 222, 242)
 
 int clampedwait(const std::string& typed, int minimum, int maximum) {
   int32_t value = minimum;
-  if (!winkit::TryStrToInt(typed, value)) value = minimum;
+  if (!corekit::TryStrToInt(typed, value)) value = minimum;
   return std::min(std::max(static_cast<int>(value), minimum), maximum);
 }
 
@@ -153,7 +154,7 @@ void TForm3::ListView1SelectItem(int index, bool) {
   ExecuteExeNameEdit.SetText(ListView1.SubItem(index, kExeName));
   ExecuteParametrsEdit.SetText(ListView1.SubItem(index, kParams));
   // A wait that is no integer is reported; the editors below keep their previous state.
-  waitAfterRunSpinEdit.SetValue(winkit::StrToInt(ListView1.SubItem(index, kWait)));
+  waitAfterRunSpinEdit.SetValue(corekit::StrToInt(ListView1.SubItem(index, kWait)));
   NeedRestartCheckbox.SetChecked(LowerAZ(ListView1.SubItem(index, kNeedRestart)) == "yes");
   movebuttons();
 }

@@ -7,7 +7,7 @@
 
 #include "launchlog.h"
 #include "textrules.h"
-#include "error.h"
+#include "coreerror.h"
 #include "inifile.h"
 
 namespace {
@@ -20,7 +20,7 @@ std::string RowKey(size_t row) { return "v" + std::to_string(row) + "v"; }
 
 std::string ColumnValue(const ConfigRow& row, int section) { return section == 0 ? row.caption : row.sub[section - 1]; }
 
-void WriteRows(winkit::IniFile& ini, const std::vector<ConfigRow>& rows) {
+void WriteRows(corekit::IniFile& ini, const std::vector<ConfigRow>& rows) {
   for (int section = 0; section < 6; ++section) {
     for (size_t i = 0; i < rows.size(); ++i) {
       ini.WriteString(kListSections[section], RowKey(i), ColumnValue(rows[i], section));
@@ -35,8 +35,8 @@ std::string ConfigPath() { return ExeFolder() + "StartUp.ini"; }
 void LoadConfigFile(const std::string& path, LauncherConfig& config, bool lowerCase,
                     const std::function<void(const std::string&)>& note) {
   auto cut = [lowerCase](const std::string& line) { return lowerCase ? CutValueLower(line) : CutValue(line); };
-  winkit::IniFile ini(path);
-  winkit::StringList lines;
+  corekit::IniFile ini(path);
+  corekit::StringList lines;
   config.rows.clear();
   // Asked for as "Captions": the same section, names are matched without regard to case.
   ini.ReadSectionValues("Captions", lines);
@@ -50,7 +50,7 @@ void LoadConfigFile(const std::string& path, LauncherConfig& config, bool lowerC
     ini.ReadSectionValues(section, lines);
     for (int n = 0; n < lines.Count(); ++n) {
       if (n >= static_cast<int>(config.rows.size())) {
-        throw winkit::Error("List index out of bounds (" + std::to_string(n) + ")");
+        corekit::ThrowIndexError(n);
       }
       config.rows[n].sub[column] = cut(lines[n]);
     }
@@ -64,10 +64,10 @@ void LoadConfigFile(const std::string& path, LauncherConfig& config, bool lowerC
   config.restartInterval = std::min(std::max(interval, kMinRestartInterval), kMaxRestartInterval);
 }
 
-std::string ReadIp(const std::string& path) { return winkit::IniFile(path).ReadString(kMain, "ipadd", ""); }
+std::string ReadIp(const std::string& path) { return corekit::IniFile(path).ReadString(kMain, "ipadd", ""); }
 
 void WriteDefaultConfig(const std::string& path, const std::vector<ConfigRow>& rows) {
-  winkit::IniFile ini(path);
+  corekit::IniFile ini(path);
   WriteRows(ini, rows);
 }
 
@@ -76,27 +76,27 @@ void SaveConfigFile(const std::string& path, const LauncherConfig& config, const
   DeleteFileA(fresh.c_str());
   bool written = false;
   try {
-    winkit::IniFile ini(fresh);
+    corekit::IniFile ini(fresh);
     WriteRows(ini, config.rows);
     ini.WriteBool(kMain, "enableautorestart", config.autoRestart);
     ini.WriteInteger(kMain, "restartinterval", config.restartInterval);
     ini.WriteString(kMain, "ipadd", ip);
     ini.UpdateFile();
     written = MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  } catch (const winkit::Error&) {
+  } catch (const corekit::Error&) {
     written = false;
   }
   if (!written) {
     // The old file stays as it was; the half-written new one goes.
     DeleteFileA(fresh.c_str());
-    throw winkit::Error("Unable to write to " + path);
+    throw corekit::Error("Unable to write to " + path);
   }
 }
 
 void StoreIp(const std::string& path, const std::string& ip) {
-  winkit::IniFile ini(path);
+  corekit::IniFile ini(path);
   ini.WriteString(kMain, "ipadd", ip);
   ini.UpdateFile();
 }
 
-void FlushConfig(const std::string& path) { winkit::IniFile(path).UpdateFile(); }
+void FlushConfig(const std::string& path) { corekit::IniFile(path).UpdateFile(); }

@@ -12,7 +12,7 @@ std::string ConfigPath();  // executable folder + "StartUp.ini"
 // Start load (lowerCase = true: every list value lower-cased) and the reload of the configuration window
 // (lowerCase = false). Fills rows, autoRestart and restartInterval of config; [main] ipadd is not read here.
 // A section with fewer lines than "captions" leaves the missing values empty and reports each through
-// note. A section with more lines than "captions" throws winkit::Error: the rows filled so far stay,
+// note. A section with more lines than "captions" throws corekit::Error: the rows filled so far stay,
 // and the [main] values are not read.
 void LoadConfigFile(const std::string& path, LauncherConfig& config, bool lowerCase,
                     const std::function<void(const std::string&)>& note);
@@ -21,12 +21,12 @@ void LoadConfigFile(const std::string& path, LauncherConfig& config, bool lowerC
 std::string ReadIp(const std::string& path);
 
 // Writes the rows to the six list sections of a file that does not exist yet. Throws
-// winkit::Error("Unable to write to <path>") at the first refused write.
+// corekit::Error("Unable to write to <path>") at the first refused write.
 void WriteDefaultConfig(const std::string& path, const std::vector<ConfigRow>& rows);
 
 // Rewrites the whole file: rows, then [main] enableautorestart, restartinterval, ipadd. The new content goes
 // into "<path>.new" and replaces the file only when every write succeeded; on any failure the old file stays
-// untouched and winkit::Error("Unable to write to <path>") is thrown.
+// untouched and corekit::Error("Unable to write to <path>") is thrown.
 void SaveConfigFile(const std::string& path, const LauncherConfig& config, const std::string& ip);
 
 // Stores the IP as typed ([main] ipadd) and flushes. Throws like the writes above.

@@ -10,7 +10,7 @@
 
 #ifdef STAVRUN_PART_TWO
 #include "configform.h"
-#include "memorypressure.h"
+#include "memorythread.h"
 #endif
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "configmodel.h"
+#include "stringlist.h"
 #include "winkit.h"
 
 class TForm1 : public winkit::Form {
@@ -49,12 +50,12 @@ class TForm1 : public winkit::Form {
 
   // Run state. The lists exist from the window's creation on, so no handler meets them missing even
   // when the start-up stopped early.
-  winkit::StringList knownwindows;
-  winkit::StringList mainwindows;
-  winkit::StringList execlist;
-  winkit::StringList exelist;
-  winkit::StringList waitlist;
-  winkit::StringList pathlist;
+  corekit::StringList knownwindows;
+  corekit::StringList mainwindows;
+  corekit::StringList execlist;
+  corekit::StringList exelist;
+  corekit::StringList waitlist;
+  corekit::StringList pathlist;
   int startstep = 0;
 
   // Stavrun.log beside the executable.

@@ -1,4 +1,5 @@
 // The two memory gauges: free physical memory and free page file, refreshed every 300 ms.
+#include "coreerror.h"
 #include "mainform.h"
 #include "memorystatus.h"
 
@@ -12,7 +13,7 @@ int gaugevalue(std::int64_t kib) { return kib > INT32_MAX ? INT32_MAX : static_c
 void TForm1::Timer4Timer() {
   try {
     memorykib figures;
-    if (!readmemorykib(figures)) throw winkit::Error("GlobalMemoryStatusEx failed");
+    if (!readmemorykib(figures)) throw corekit::Error("GlobalMemoryStatusEx failed");
     Gauge1.SetMax(gaugevalue(figures.physicaltotal));
     Gauge1.SetProgress(gaugevalue(figures.physicalfree));
     Gauge3.SetMax(gaugevalue(figures.pagefiletotal));

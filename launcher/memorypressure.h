@@ -25,7 +25,3 @@ std::int64_t localnowticks();
 bool pressurerun(const std::function<void()>& succeeded, std::size_t count = freeallelements,
                  std::int64_t ticks = freeallticks);
 
-class TForm1;
-// Starts one memory-pressure run on a thread of its own, running at once and kept by nobody; its success or
-// failure is reported to `form` on the user-interface thread.
-void startfreeall(TForm1* form);

@@ -3,6 +3,7 @@
 
 #include "mainform.h"
 #include "memorypressure.h"
+#include "memorythread.h"
 
 namespace {
 

@@ -15,7 +15,7 @@ namespace {
 
 std::string HandleText(HWND w) { return std::to_string(reinterpret_cast<ULONG_PTR>(w)); }
 
-void Note(winkit::StringList& known, HWND w) {
+void Note(corekit::StringList& known, HWND w) {
   if (!known.Contains(HandleText(w))) known.Add(HandleText(w));
 }
 

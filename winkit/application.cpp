@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "error.h"
+#include "coreerror.h"
 #include "form.h"
 #include "timer.h"
 
@@ -32,7 +32,7 @@ std::string ExeBaseName() {
 }  // namespace
 
 Application::Application() {
-    if (g_app) throw Error("Only one application object can exist");
+    if (g_app) throw corekit::Error("Only one application object can exist");
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
 
@@ -61,7 +61,7 @@ Application::Application() {
                               GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                               nullptr, nullptr, inst, nullptr);
     utility_ = CreateWindowExA(0, kUtilityClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, inst, nullptr);
-    if (!handle_ || !utility_) throw Error("Cannot create the application window");
+    if (!handle_ || !utility_) throw corekit::Error("Cannot create the application window");
     SetWindowPos(handle_, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
     uiThread_ = GetCurrentThreadId();
     g_utility = utility_;
@@ -80,7 +80,7 @@ Application::~Application() {
 }
 
 Application& Application::Instance() {
-    if (!g_app) throw Error("No application object");
+    if (!g_app) throw corekit::Error("No application object");
     return *g_app;
 }
 

@@ -18,7 +18,7 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    static Application& Instance();     // winkit::Error when none exists
+    static Application& Instance();     // corekit::Error when none exists
     static bool Exists();
 
     // The hidden top-level window that owns every form; its caption is the title.

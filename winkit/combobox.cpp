@@ -1,6 +1,6 @@
 #include "combobox.h"
 
-#include "error.h"
+#include "coreerror.h"
 
 namespace winkit {
 
@@ -20,7 +20,7 @@ int ComboBox::AddItem(const std::string& text) {
 }
 
 std::string ComboBox::Item(int index) const {
-    if (index < 0 || index >= Count()) throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count()) corekit::ThrowIndexError(index);
     int n = static_cast<int>(SendMessageA(handle_, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0));
     std::string s(static_cast<size_t>(n) + 1, '\0');
     SendMessageA(handle_, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&s[0]));

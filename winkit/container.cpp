@@ -128,8 +128,9 @@ void Container::Realign() {
                 case Align::Right: r.left = r.right - w; area.right -= w; break;
                 default: break;
             }
-            SetWindowPos(c->Handle(), nullptr, r.left, r.top, std::max(0L, r.right - r.left),
-                         std::max(0L, r.bottom - r.top), SWP_NOZORDER | SWP_NOACTIVATE);
+            SIZE size = c->Limited(std::max(0, static_cast<int>(r.right - r.left)),
+                                   std::max(0, static_cast<int>(r.bottom - r.top)));
+            SetWindowPos(c->Handle(), nullptr, r.left, r.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
 }

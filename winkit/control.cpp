@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "application.h"
-#include "error.h"
+#include "coreerror.h"
 
 namespace winkit {
 
@@ -86,7 +86,7 @@ void Control::Create(Container* parent, const char* className, DWORD style, DWOR
     handle_ = CreateWindowExA(exStyle, className, text.c_str(), style | WS_CLIPSIBLINGS, left, top, width,
                               height, parentHandle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               GetModuleHandleA(nullptr), this);
-    if (!handle_) throw Error(std::string("Cannot create a window of class ") + className);
+    if (!handle_) throw corekit::Error(std::string("Cannot create a window of class ") + className);
     SetPropA(handle_, kProp, this);
     if (parent) parent->AddChild(this);
     SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), FALSE);
@@ -170,9 +170,22 @@ int Control::ClientHeight() const {
     return r.bottom;
 }
 
+SIZE Control::Limited(int width, int height) const {
+    if (maxWidth_ > 0 && width > maxWidth_) width = maxWidth_;
+    if (maxHeight_ > 0 && height > maxHeight_) height = maxHeight_;
+    return SIZE{width, height};
+}
+
+void Control::SetMaxSize(int maxWidth, int maxHeight) {
+    maxWidth_ = maxWidth;
+    maxHeight_ = maxHeight;
+    SetBounds(Left(), Top(), Width(), Height());
+}
+
 void Control::SetBounds(int left, int top, int width, int height) {
     if (!handle_) return;
-    SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SIZE size = Limited(width, height);
+    SetWindowPos(handle_, nullptr, left, top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     if (parent_) parent_->ChildChanged();
 }
 

@@ -59,6 +59,8 @@ public:
     void SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
     int ClientWidth() const;
     int ClientHeight() const;
+    // The largest size the control may take (0: no limit); SetBounds and alignment keep within it.
+    void SetMaxSize(int maxWidth, int maxHeight);
 
     // The WS_VISIBLE state of this window itself (a hidden parent does not change it).
     bool Visible() const;
@@ -137,8 +139,10 @@ private:
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK DestroyWatch(HWND, UINT, WPARAM, LPARAM);
     void Detach();
+    SIZE Limited(int width, int height) const;
     mutable HBRUSH brush_ = nullptr;
     mutable COLORREF brushColor_ = 0;
+    int maxWidth_ = 0, maxHeight_ = 0;
 };
 
 // A window that holds child controls: paints its colour, lays out aligned children and routes

@@ -3,7 +3,7 @@
 #include <windowsx.h>
 
 #include "application.h"
-#include "error.h"
+#include "coreerror.h"
 
 namespace winkit {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "application.h"
-#include "error.h"
+#include "coreerror.h"
 
 namespace winkit {
 
@@ -181,7 +181,7 @@ BOOL CALLBACK DisableOthers(HWND h, LPARAM lp) {
 }  // namespace
 
 int Form::ShowModal() {
-    if (Visible() || modal_) throw Error("Cannot make a visible window modal");
+    if (Visible() || modal_) throw corekit::Error("Cannot make a visible window modal");
     Disabled disabled;
     std::pair<HWND, Disabled*> ctx{handle_, &disabled};
     EnumThreadWindows(GetCurrentThreadId(), DisableOthers, reinterpret_cast<LPARAM>(&ctx));

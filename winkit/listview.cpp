@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "error.h"
+#include "coreerror.h"
 
 namespace winkit {
 
@@ -36,13 +36,13 @@ void ListView::FitAutoColumns() {
 }
 
 void ListView::CheckIndex(int index) const {
-    if (index < 0 || index >= Count()) throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= Count()) corekit::ThrowIndexError(index);
 }
 
 int ListView::AddItem(const std::string& caption) { return InsertItem(Count(), caption); }
 
 int ListView::InsertItem(int index, const std::string& caption) {
-    if (index < 0 || index > Count()) throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index > Count()) corekit::ThrowIndexError(index);
     rows_.insert(rows_.begin() + index, Row{caption, {}});
     LVITEMA item = {};
     item.mask = LVIF_TEXT;
@@ -88,7 +88,7 @@ std::string ListView::SubItem(int index, int sub) const {
     CheckIndex(index);
     const auto& row = rows_[static_cast<size_t>(index)];
     if (sub < 0 || sub >= static_cast<int>(row.sub.size()))
-        throw Error("List index out of bounds (" + std::to_string(sub) + ")");
+        corekit::ThrowIndexError(sub);
     return row.sub[static_cast<size_t>(sub)];
 }
 
@@ -96,7 +96,7 @@ void ListView::SetSubItem(int index, int sub, const std::string& text) {
     CheckIndex(index);
     auto& row = rows_[static_cast<size_t>(index)];
     if (sub < 0 || sub >= static_cast<int>(row.sub.size()))
-        throw Error("List index out of bounds (" + std::to_string(sub) + ")");
+        corekit::ThrowIndexError(sub);
     row.sub[static_cast<size_t>(sub)] = text;
     LVITEMA item = {};
     item.iSubItem = sub + 1;

@@ -24,7 +24,7 @@ public:
     void DeleteItem(int index);
     void Clear();
 
-    // Index checks raise winkit::Error "List index out of bounds (<i>)".
+    // Index checks raise corekit::Error "List index out of bounds (<i>)".
     std::string ItemCaption(int index) const;
     void SetItemCaption(int index, const std::string& caption);
     int SubItemCount(int index) const;

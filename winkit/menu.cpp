@@ -3,7 +3,7 @@
 #include <map>
 
 #include "application.h"
-#include "error.h"
+#include "coreerror.h"
 #include "form.h"
 
 namespace winkit {
@@ -17,7 +17,7 @@ UINT g_nextId = 40000;
 
 UINT TakeId(UINT wanted) {
     if (wanted) {
-        if (Items().count(wanted)) throw Error("Menu id " + std::to_string(wanted) + " is taken");
+        if (Items().count(wanted)) throw corekit::Error("Menu id " + std::to_string(wanted) + " is taken");
         return wanted;
     }
     while (Items().count(g_nextId)) ++g_nextId;

@@ -42,7 +42,7 @@ void SpinEdit::PlaceArrows() {
     SetWindowPos(updown_, HWND_TOP, r.right - w - 2, r.top + 2, w, r.bottom - r.top - 4, SWP_NOACTIVATE);
 }
 
-int SpinEdit::Value() const { return StrToIntDef(Text(), min_); }
+int SpinEdit::Value() const { return corekit::StrToIntDef(Text(), min_); }
 
 void SpinEdit::SetValue(int v) {
     v = std::max(min_, std::min(max_, v));

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "error.h"
+#include "coreerror.h"
 
 namespace winkit {
 
@@ -32,7 +32,7 @@ void StringGrid::SetFixedRows(int n) {
 }
 
 void StringGrid::SetColWidth(int col, int width) {
-    if (col < 0 || col >= cols_) throw Error("Grid index out of range");
+    if (col < 0 || col >= cols_) throw corekit::Error("Grid index out of range");
     widths_[static_cast<size_t>(col)] = width;
     Invalidate();
 }
@@ -48,12 +48,12 @@ void StringGrid::SetGridLines(bool on) {
 }
 
 std::string StringGrid::Cell(int col, int row) const {
-    if (col < 0 || col >= cols_ || row < 0 || row >= rows_) throw Error("Grid index out of range");
+    if (col < 0 || col >= cols_ || row < 0 || row >= rows_) throw corekit::Error("Grid index out of range");
     return cells_[static_cast<size_t>(row * cols_ + col)];
 }
 
 void StringGrid::SetCell(int col, int row, const std::string& text) {
-    if (col < 0 || col >= cols_ || row < 0 || row >= rows_) throw Error("Grid index out of range");
+    if (col < 0 || col >= cols_ || row < 0 || row >= rows_) throw corekit::Error("Grid index out of range");
     cells_[static_cast<size_t>(row * cols_ + col)] = text;
     Invalidate();
 }

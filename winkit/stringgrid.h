@@ -21,7 +21,7 @@ public:
     void SetRowHeight(int height);
     void SetGridLines(bool on);
 
-    std::string Cell(int col, int row) const;   // winkit::Error when out of range
+    std::string Cell(int col, int row) const;   // corekit::Error when out of range
     void SetCell(int col, int row, const std::string& text);
     std::string Table() const;
 

@@ -1,7 +1,7 @@
 // Data\Config.cfg as the tool reads it and as the options window writes it.
 #include <gtest/gtest.h>
 
-#include "winkit.h"
+#include "coreerror.h"
 #include "files.h"
 #include "settings.h"
 #include "tempdir.h"
@@ -86,10 +86,10 @@ TEST(Options, TextThatIsNoIntegerBringsTheConversionMessage) {
   try {
     CheckOptions("abc", "0", level, gold);
     FAIL() << "no conversion error";
-  } catch (const winkit::Error& e) {
+  } catch (const corekit::Error& e) {
     EXPECT_STREQ("'abc' is not a valid integer value", e.what());
   }
-  EXPECT_THROW(CheckOptions("300", "lots", level, gold), winkit::Error);
+  EXPECT_THROW(CheckOptions("300", "lots", level, gold), corekit::Error);
 }
 
 TEST(Options, WrittenAsTypedAndReadBackWithTheSameValues) {
@@ -114,7 +114,7 @@ TEST(Options, AFileThatCannotBeWrittenIsReported) {
   try {
     WriteAutoResetOptions(path, "300", "0", true);
     FAIL() << "no error";
-  } catch (const winkit::Error& e) {
+  } catch (const corekit::Error& e) {
     EXPECT_EQ("Unable to write to " + path, e.what());
   }
   EXPECT_FALSE(testkit::FileExists(path));

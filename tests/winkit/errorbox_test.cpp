@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "windriver.h"
+#include "coreerror.h"
 #include "winkit.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST(ErrorBox, TheNextFailureAfterAClosedBoxIsShownAgain) {
     while (!stop) {
         winkit::Application::Guard([&] {
             ++shown;
-            throw winkit::Error("failure " + std::to_string(shown));
+            throw corekit::Error("failure " + std::to_string(shown));
         });
         if (shown >= 2) break;
     }

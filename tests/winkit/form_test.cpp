@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "windriver.h"
+#include "coreerror.h"
 #include "winkit.h"
 
 namespace {
@@ -185,7 +186,7 @@ TEST(Controls, ListViewRowsAndSubItems) {
     try {
         list.SubItem(0, 0);
         FAIL();
-    } catch (const winkit::Error& e) {
+    } catch (const corekit::Error& e) {
         EXPECT_EQ(std::string(e.what()), "List index out of bounds (0)");
     }
     std::vector<std::pair<int, bool>> changes;

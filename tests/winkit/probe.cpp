@@ -1,6 +1,7 @@
 // A window with one control of each kind, for tests that drive the layer from another process.
 #include <windows.h>
 
+#include "coreerror.h"
 #include "winkit.h"
 
 namespace {
@@ -23,7 +24,7 @@ public:
             Label1.SetCaption("answered");
         };
         Button2.SetId(204);
-        Button2.OnClick = [] { throw winkit::Error("Probe failure"); };
+        Button2.OnClick = [] { throw corekit::Error("Probe failure"); };
 
         ListView1.SetId(205);
         ListView1.AddColumn("Caption", 100);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "configstore.h"
-#include "error.h"
+#include "coreerror.h"
 #include "files.h"
 #include "tempdir.h"
 
@@ -147,7 +147,7 @@ TEST(LauncherStore, ALongSectionStopsTheLoadAndKeepsWhatWasRead) {
   LauncherConfig loaded;
   loaded.restartInterval = 7;
   Notes notes;
-  EXPECT_THROW(LoadConfigFile(ini, loaded, false, notes.sink()), winkit::Error);
+  EXPECT_THROW(LoadConfigFile(ini, loaded, false, notes.sink()), corekit::Error);
   ASSERT_EQ(1u, loaded.rows.size());
   EXPECT_EQ("pa\\", loaded.rows[0].path());
   EXPECT_EQ("a.exe", loaded.rows[0].exeName());
@@ -195,7 +195,7 @@ TEST(LauncherStore, ARefusedSaveKeepsTheOldFileAndReportsThePath) {
   try {
     SaveConfigFile(ini, config, "2.2.2.2");
     FAIL() << "the save did not report the refused write";
-  } catch (const winkit::Error& e) {
+  } catch (const corekit::Error& e) {
     EXPECT_EQ("Unable to write to " + ini, e.what());
   }
   EXPECT_EQ(before, testkit::ReadFile(ini));
@@ -249,7 +249,7 @@ TEST(LauncherStore, DefaultWriteIntoAnUnwritablePlaceReportsThePath) {
   try {
     WriteDefaultConfig(ini, DefaultRows());
     FAIL() << "no error";
-  } catch (const winkit::Error& e) {
+  } catch (const corekit::Error& e) {
     EXPECT_EQ("Unable to write to " + ini, e.what());
   }
 }

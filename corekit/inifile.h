@@ -7,7 +7,7 @@
 
 #include "stringlist.h"
 
-namespace winkit {
+namespace corekit {
 
 class IniFile {
 public:
@@ -25,7 +25,7 @@ public:
     // Read as an integer whose default is def; non-zero is true.
     bool ReadBool(const std::string& section, const std::string& key, bool def) const;
 
-    // A refused write raises winkit::Error "Unable to write to <path>".
+    // A refused write raises corekit::Error "Unable to write to <path>".
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, int32_t value);
     void WriteBool(const std::string& section, const std::string& key, bool value);  // "1"/"0"
@@ -38,7 +38,6 @@ public:
 
     // Removes the section; a refused write raises as WriteString does.
     void EraseSection(const std::string& section);
-    void DeleteKey(const std::string& section, const std::string& key);
 
     // Puts cached writes on disk (the all-null private-profile call). Its result is ignored:
     // some systems report failure for it even when nothing is wrong.
@@ -49,4 +48,4 @@ private:
     std::string path_;
 };
 
-}  // namespace winkit
+}  // namespace corekit

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "error.h"
+#include "coreerror.h"
 #include "stringlist.h"
 
 namespace {
 
 TEST(StringList, IndexOfIgnoresLetterCase) {
-    winkit::StringList list;
+    corekit::StringList list;
     list.Add("WorldServer.exe");
     list.Add("65874");
     list.Add("gameserver.exe");
@@ -19,7 +19,7 @@ TEST(StringList, IndexOfIgnoresLetterCase) {
 }
 
 TEST(StringList, EditsKeepOrderAndOutOfRangeIsAnError) {
-    winkit::StringList list;
+    corekit::StringList list;
     list.Add("b");
     list.Insert(0, "a");
     list.Insert(2, "c");
@@ -32,10 +32,10 @@ TEST(StringList, EditsKeepOrderAndOutOfRangeIsAnError) {
     try {
         (void)list[3];
         FAIL();
-    } catch (const winkit::Error& e) {
+    } catch (const corekit::Error& e) {
         EXPECT_EQ(std::string(e.what()), "List index out of bounds (3)");
     }
-    EXPECT_THROW(list.Delete(-1), winkit::Error);
+    EXPECT_THROW(list.Delete(-1), corekit::Error);
     list.SetText("x\r\ny\nz");
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(list[2], "z");

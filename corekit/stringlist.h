@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace winkit {
+namespace corekit {
 
 class StringList {
 public:
@@ -11,12 +11,12 @@ public:
 
     int Add(const std::string& s);                 // appends; returns the new index
     void Insert(int index, const std::string& s);  // 0..Count()
-    void Delete(int index);                         // winkit::Error when out of range
+    void Delete(int index);                         // corekit::Error when out of range
     void Clear();
     int Count() const { return static_cast<int>(items_.size()); }
     bool Empty() const { return items_.empty(); }
 
-    // winkit::Error "List index out of bounds (<i>)" when out of range.
+    // corekit::Error "List index out of bounds (<i>)" when out of range.
     const std::string& operator[](int index) const;
     std::string& operator[](int index);
     void Set(int index, const std::string& s) { (*this)[index] = s; }
@@ -41,4 +41,4 @@ private:
 // Equality without regard to the case of the letters (ASCII A-Z / a-z).
 bool SameText(const std::string& a, const std::string& b);
 
-}  // namespace winkit
+}  // namespace corekit

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "convert.h"
-#include "error.h"
+#include "coreerror.h"
 
-namespace winkit {
+namespace corekit {
 
 namespace {
 const DWORD kValueBuffer = 2048;
@@ -76,10 +76,6 @@ void IniFile::EraseSection(const std::string& section) {
     if (!WritePrivateProfileStringA(section.c_str(), nullptr, nullptr, path_.c_str())) WriteFailed();
 }
 
-void IniFile::DeleteKey(const std::string& section, const std::string& key) {
-    WritePrivateProfileStringA(section.c_str(), key.c_str(), nullptr, path_.c_str());
-}
-
 void IniFile::UpdateFile() { WritePrivateProfileStringA(nullptr, nullptr, nullptr, path_.c_str()); }
 
-}  // namespace winkit
+}  // namespace corekit

@@ -1,8 +1,8 @@
 #include "convert.h"
 
-#include "error.h"
+#include "coreerror.h"
 
-namespace winkit {
+namespace corekit {
 
 bool TryStrToInt(const std::string& text, int32_t& value) {
     size_t i = 0;
@@ -60,6 +60,4 @@ int32_t StrToIntDef(const std::string& text, int32_t def) {
     return TryStrToInt(text, v) ? v : def;
 }
 
-std::string IntToStr(int64_t value) { return std::to_string(value); }
-
-}  // namespace winkit
+}  // namespace corekit

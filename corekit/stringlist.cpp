@@ -1,8 +1,8 @@
 #include "stringlist.h"
 
-#include "error.h"
+#include "coreerror.h"
 
-namespace winkit {
+namespace corekit {
 
 namespace {
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -17,7 +17,7 @@ bool SameText(const std::string& a, const std::string& b) {
 
 void StringList::Check(int index) const {
     if (index < 0 || index >= Count())
-        throw Error("List index out of bounds (" + std::to_string(index) + ")");
+        ThrowIndexError(index);
 }
 
 int StringList::Add(const std::string& s) {
@@ -27,7 +27,7 @@ int StringList::Add(const std::string& s) {
 
 void StringList::Insert(int index, const std::string& s) {
     if (index < 0 || index > Count())
-        throw Error("List index out of bounds (" + std::to_string(index) + ")");
+        ThrowIndexError(index);
     items_.insert(items_.begin() + index, s);
 }
 
@@ -78,4 +78,4 @@ void StringList::SetText(const std::string& text) {
     }
 }
 
-}  // namespace winkit
+}  // namespace corekit

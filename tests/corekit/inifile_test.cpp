@@ -5,7 +5,7 @@
 #include "files.h"
 #include "inifile.h"
 #include "convert.h"
-#include "error.h"
+#include "coreerror.h"
 #include "tempdir.h"
 
 namespace {
@@ -33,7 +33,7 @@ TEST(IniFile, IntegersReadAsDecimalOrHexElseTheDefault) {
         if (c.stored) WritePrivateProfileStringA("main", key.c_str(), c.stored, path.c_str());
     }
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, path.c_str());
-    winkit::IniFile ini(path);
+    corekit::IniFile ini(path);
     n = 0;
     for (const auto& c : cases) {
         std::string key = "k" + std::to_string(n++);
@@ -45,7 +45,7 @@ TEST(IniFile, BooleansAreIntegersWhereNonZeroIsTrue) {
     testkit::TempDir dir;
     std::string path = dir / "bool.ini";
     testkit::WriteFile(path, "[AutoReset]\r\nPK0=0\r\nPK2=2\r\nPKyes=yes\r\nPKhex=$0\r\n");
-    winkit::IniFile ini(path);
+    corekit::IniFile ini(path);
     EXPECT_FALSE(ini.ReadBool("autoreset", "PK0", true));
     EXPECT_TRUE(ini.ReadBool("autoreset", "PK2", false));
     // A word is no number: the default decides.
@@ -59,7 +59,7 @@ TEST(IniFile, BooleansAreIntegersWhereNonZeroIsTrue) {
 TEST(IniFile, WritesReadBackAndSectionsKeepFileOrder) {
     testkit::TempDir dir;
     std::string path = dir / "StartUp.ini";
-    winkit::IniFile ini(path);
+    corekit::IniFile ini(path);
     ini.WriteString("captions", "v0v", "Login");
     ini.WriteString("captions", "v2v", "Game");
     ini.WriteString("captions", "v1v", "nav=1 v=x");
@@ -68,7 +68,7 @@ TEST(IniFile, WritesReadBackAndSectionsKeepFileOrder) {
     ini.WriteString("main", "ipadd", "");
     ini.UpdateFile();
 
-    winkit::StringList keys, lines;
+    corekit::StringList keys, lines;
     ini.ReadSection("Captions", keys);
     ASSERT_EQ(keys.Count(), 3);
     EXPECT_EQ(keys[0], "v0v");
@@ -91,7 +91,7 @@ TEST(IniFile, WritesReadBackAndSectionsKeepFileOrder) {
 TEST(IniFile, ValuesArriveUpTo2047Characters) {
     testkit::TempDir dir;
     std::string path = dir / "long.ini";
-    winkit::IniFile ini(path);
+    corekit::IniFile ini(path);
     ini.WriteString("s", "k", std::string(3000, 'a'));
     EXPECT_EQ(ini.ReadString("s", "k", "").size(), 2047u);
 }
@@ -101,25 +101,25 @@ TEST(IniFile, RefusedWriteRaisesUnableToWriteWithThePath) {
     // A folder where the file should be: the system refuses the write even to root.
     std::string path = dir / "StartUp.ini";
     ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
-    winkit::IniFile ini(path);
+    corekit::IniFile ini(path);
     try {
         ini.WriteString("main", "ipadd", "10.0.0.1");
         FAIL() << "the write did not fail";
-    } catch (const winkit::Error& e) {
+    } catch (const corekit::Error& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
     }
-    EXPECT_THROW(ini.WriteInteger("main", "restartinterval", 5), winkit::Error);
-    EXPECT_THROW(ini.WriteBool("main", "enableautorestart", true), winkit::Error);
+    EXPECT_THROW(ini.WriteInteger("main", "restartinterval", 5), corekit::Error);
+    EXPECT_THROW(ini.WriteBool("main", "enableautorestart", true), corekit::Error);
 
     // A relative path in a folder that does not exist is reported as given.
     char old[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, old);
     SetCurrentDirectoryA(dir.path().c_str());
-    winkit::IniFile cfg(".\\Data\\Config.cfg");
+    corekit::IniFile cfg(".\\Data\\Config.cfg");
     std::string message;
     try {
         cfg.WriteString("AutoReset", "level", "300");
-    } catch (const winkit::Error& e) {
+    } catch (const corekit::Error& e) {
         message = e.what();
     }
     SetCurrentDirectoryA(old);
@@ -127,16 +127,16 @@ TEST(IniFile, RefusedWriteRaisesUnableToWriteWithThePath) {
 }
 
 TEST(Convert, StrToIntRaisesTheConversionMessage) {
-    EXPECT_EQ(winkit::StrToInt("$20"), 32);
-    EXPECT_EQ(winkit::StrToInt(" 15"), 15);
+    EXPECT_EQ(corekit::StrToInt("$20"), 32);
+    EXPECT_EQ(corekit::StrToInt(" 15"), 15);
     try {
-        winkit::StrToInt("12x");
+        corekit::StrToInt("12x");
         FAIL();
-    } catch (const winkit::Error& e) {
+    } catch (const corekit::Error& e) {
         EXPECT_EQ(std::string(e.what()), "'12x' is not a valid integer value");
     }
-    EXPECT_THROW(winkit::StrToInt(""), winkit::Error);
-    EXPECT_EQ(winkit::StrToIntDef("nope", 500), 500);
+    EXPECT_THROW(corekit::StrToInt(""), corekit::Error);
+    EXPECT_EQ(corekit::StrToIntDef("nope", 500), 500);
 }
 
 }  // namespace
