@@ -23,8 +23,8 @@ class TForm3 : public winkit::Form {
 
   // Parents before children; the focusable controls in keyboard order.
   winkit::Panel Panel4;  // title
-  winkit::Button SpeedButton6;  // save
-  winkit::Button SpeedButton1;  // close
+  winkit::SpeedButton SpeedButton6;  // save
+  winkit::SpeedButton SpeedButton1;  // close
   winkit::Panel Panel1;
   winkit::ListView ListView1;
   winkit::GroupBox Frame1;  // around the row editors
@@ -47,10 +47,10 @@ class TForm3 : public winkit::Form {
   winkit::Label Label12;
   winkit::Label Label7;
   winkit::Label executelinelabel;
-  winkit::Button SpeedButton4;  // up
-  winkit::Button SpeedButton5;  // down
-  winkit::Button SpeedButton2;  // "Add"
-  winkit::Button SpeedButton3;  // "Delete Current"
+  winkit::SpeedButton SpeedButton4;  // up
+  winkit::SpeedButton SpeedButton5;  // down
+  winkit::SpeedButton SpeedButton2;  // "Add"
+  winkit::SpeedButton SpeedButton3;  // "Delete Current"
 
   // Shows the main window's configuration anew: rows, restart on/off and interval.
   void showconfig();

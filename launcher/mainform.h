@@ -17,10 +17,10 @@ class TForm1 : public winkit::Form {
   std::unique_ptr<winkit::Image> Image1;  // the splash picture, freed when the splash ends
   winkit::Panel Panel1;
   winkit::Panel Panel4;  // title bar
-  winkit::Button SpeedButton4;
-  winkit::Button SpeedButton2;
-  winkit::Button Minimiser;
-  winkit::Button SpeedButton1;
+  winkit::SpeedButton SpeedButton4;
+  winkit::SpeedButton SpeedButton2;
+  winkit::SpeedButton Minimiser;
+  winkit::SpeedButton SpeedButton1;
   winkit::StatusBar StatusBar1;
   winkit::Gauge Gauge1;
   winkit::Gauge Gauge3;
@@ -29,12 +29,12 @@ class TForm1 : public winkit::Form {
   winkit::Label Label3;
   winkit::Label Label4;
   winkit::Label Label5;
-  winkit::Button Button2;
+  winkit::SpeedButton Button2;
   winkit::Panel Panel2;  // manual start
-  winkit::Button Button1;
+  winkit::SpeedButton Button1;
   winkit::Label Label1;
   winkit::Edit Edit1;
-  winkit::Button SpeedButton3;
+  winkit::SpeedButton SpeedButton3;
   winkit::ListView listbox1;  // started programs: caption, state, handle
 
   winkit::Timer Timer1;  // main-window search

@@ -3,12 +3,12 @@
 #include <commctrl.h>
 
 #include <atomic>
-#include <cmath>
 #include <memory>
 
 #include "coreerror.h"
 #include "form.h"
 #include "timer.h"
+#include "windowclass.h"
 
 namespace winkit {
 
@@ -40,19 +40,8 @@ Application::Application() {
     icon_ = LoadIconA(inst, "MAINICON");
     if (!icon_) icon_ = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
 
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = OwnerProc;
-    wc.hInstance = inst;
-    wc.hIcon = icon_;
-    wc.lpszClassName = kOwnerClass;
-    RegisterClassExA(&wc);
-    WNDCLASSEXA uc = {};
-    uc.cbSize = sizeof uc;
-    uc.lpfnWndProc = UtilityProc;
-    uc.hInstance = inst;
-    uc.lpszClassName = kUtilityClass;
-    RegisterClassExA(&uc);
+    RegisterWindowClass(kOwnerClass, OwnerProc, 0, icon_);
+    RegisterWindowClass(kUtilityClass, UtilityProc);
 
     title_ = ExeBaseName();
     // Zero-sized and unowned: it carries the taskbar button and owns every form.
@@ -95,31 +84,33 @@ int Application::Run(Form& mainForm) {
     mainForm_ = &mainForm;
     ShowWindow(handle_, SW_SHOWNA);
     mainForm.Show();
-    while (!terminated_) {
-        MSG msg;
-        BOOL r = GetMessageA(&msg, nullptr, 0, 0);
-        if (r == 0 || r == -1) {
-            terminated_ = true;
-            break;
-        }
-        if (PreTranslate(msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+    while (!terminated_ && HandleMessage(true)) {
     }
     return 0;
 }
 
 void Application::ProcessMessages() {
+    while (HandleMessage(false)) {
+    }
+}
+
+bool Application::HandleMessage(bool wait) {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            terminated_ = true;
-            break;
-        }
-        if (PreTranslate(msg)) continue;
+    if (wait) {
+        BOOL r = GetMessageA(&msg, nullptr, 0, 0);
+        if (r == 0 || r == -1) msg.message = WM_QUIT;
+    } else if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        return false;
+    }
+    if (msg.message == WM_QUIT) {
+        terminated_ = true;
+        return false;
+    }
+    if (!PreTranslate(msg)) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+    return true;
 }
 
 void Application::Terminate() {
@@ -151,14 +142,6 @@ void Application::HandleException(std::exception_ptr error) {
         ShowException(e.what());
     } catch (...) {
         ShowException("Unknown error");
-    }
-}
-
-void Application::Guard(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (...) {
-        if (g_app) g_app->HandleException(std::current_exception());
     }
 }
 

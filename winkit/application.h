@@ -36,6 +36,9 @@ public:
 
     // Handles every message that waits, then returns.
     void ProcessMessages();
+    // Handles the next message, waiting for one when wait is set. False when none was waiting or the
+    // quit message came (then Terminated() holds).
+    bool HandleMessage(bool wait);
     void Terminate();
     bool Terminated() const { return terminated_; }
 
@@ -49,7 +52,14 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, UINT flags);
 
     // Runs fn; an error escaping it goes to HandleException. Every handler call goes through here.
-    static void Guard(const std::function<void()>& fn);
+    template <class Fn>
+    static void Guard(Fn&& fn) {
+        try {
+            fn();
+        } catch (...) {
+            if (Exists()) Instance().HandleException(std::current_exception());
+        }
+    }
 
     // Window of the user-interface thread that carries timers and posted calls (message-only).
     HWND UtilityWindow() const { return utility_; }

@@ -1,10 +1,10 @@
 #include "control.h"
 
 #include <algorithm>
-#include <set>
 
 #include "application.h"
 #include "menu.h"
+#include "windowclass.h"
 
 namespace winkit {
 
@@ -12,25 +12,11 @@ namespace {
 const char* const kProp = "winkit.control";
 }
 
-void Container::RegisterContainerClass(const char* className, UINT classStyle) {
-    static std::set<std::string> registered;
-    if (registered.count(className)) return;
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.style = classStyle | CS_DBLCLKS;
-    wc.lpfnWndProc = ContainerProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    wc.lpszClassName = className;
-    if (Application::Exists()) wc.hIcon = Application::Instance().Icon();
-    RegisterClassExA(&wc);
-    registered.insert(className);
-}
-
 void Container::CreateContainer(Container* parent, const char* className, DWORD style, DWORD exStyle,
                                 const std::string& text, int left, int top, int width, int height,
                                 HWND owner) {
-    RegisterContainerClass(className, CS_HREDRAW | CS_VREDRAW);
+    RegisterWindowClass(className, ContainerProc, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,
+                        Application::Instance().Icon());
     Create(parent, className, style | WS_CLIPCHILDREN, exStyle, text, left, top, width, height, owner);
 }
 
@@ -39,7 +25,10 @@ Container::~Container() {
     children_.clear();
 }
 
-void Container::AddChild(Control* c) { children_.push_back(c); }
+void Container::AddChild(Control* c) {
+    children_.push_back(c);
+    for (Control* child : children_) child->SiblingsChanged();
+}
 
 void Container::RemoveChild(Control* c) {
     children_.erase(std::remove(children_.begin(), children_.end(), c), children_.end());
@@ -61,6 +50,7 @@ void Container::FontChanged() {
 }
 
 void Container::ChildChanged() {
+    for (Control* child : children_) child->SiblingsChanged();
     Realign();
     if (autoSize_) FitToContent();
 }
@@ -240,7 +230,8 @@ LRESULT CALLBACK Container::ContainerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp
             SetPropA(h, kProp, self);
         }
     }
-    auto* self = dynamic_cast<Container*>(Control::FromHandle(h));
+    // Only containers are made with this procedure.
+    auto* self = static_cast<Container*>(Control::FromHandle(h));
     if (!self) return DefWindowProcA(h, msg, wp, lp);
     if (msg == WM_NCDESTROY) {
         RemovePropA(h, kProp);

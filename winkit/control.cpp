@@ -4,12 +4,12 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <tuple>
 
 #include "application.h"
 #include "coreerror.h"
+#include "windowclass.h"
 
 namespace winkit {
 
@@ -94,17 +94,7 @@ void Control::Create(Container* parent, const char* className, DWORD style, DWOR
 
 void Control::CreateOwnClass(Container& parent, const char* className, WNDPROC proc, int left, int top,
                              int width, int height) {
-    static std::set<std::string> registered;
-    if (!registered.count(className)) {
-        WNDCLASSEXA wc = {};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-        wc.lpszClassName = className;
-        RegisterClassExA(&wc);
-        registered.insert(className);
-    }
+    RegisterWindowClass(className, proc);
     Create(&parent, className, WS_VISIBLE, 0, "", left, top, width, height);
     Subclass();
 }

@@ -53,8 +53,6 @@ public:
     int Width() const;
     int Height() const;
     void SetBounds(int left, int top, int width, int height);
-    void SetLeft(int v) { SetBounds(v, Top(), Width(), Height()); }
-    void SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
     void SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
     void SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
     int ClientWidth() const;
@@ -77,7 +75,6 @@ public:
     std::string Caption() const { return Text(); }
     void SetCaption(const std::string& text) { SetText(text); }
 
-    Color GetColor() const { return color_; }
     virtual void SetColor(Color c);
     // The colour this control paints its background with (its own or its parent's).
     COLORREF EffectiveColor() const;
@@ -90,7 +87,6 @@ public:
     Align GetAlign() const { return align_; }
     void SetAlign(Align a);
 
-    const std::string& Hint() const { return hint_; }
     // The tooltip shown while the mouse rests on the control.
     void SetHint(const std::string& hint);
 
@@ -101,6 +97,9 @@ public:
     void Invalidate();
 
     intptr_t Tag = 0;
+
+    // Panels, group boxes and pictures are backdrops: other controls are placed on them.
+    virtual bool IsBackdrop() const { return false; }
 
     // Called by the parent for WM_COMMAND / WM_NOTIFY / WM_CTLCOLOR* of this control.
     virtual void Command(WORD code) { (void)code; }
@@ -121,6 +120,8 @@ protected:
     void Subclass();
     virtual bool PreMessage(Message& m) { (void)m; return false; }
     virtual void FontChanged();
+    // A sibling was added, moved, shown or hidden.
+    virtual void SiblingsChanged() {}
     HFONT FontHandle() const;
     HBRUSH BackBrush() const;
 
@@ -137,7 +138,6 @@ protected:
 private:
     friend class Container;
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM);
-    static LRESULT CALLBACK DestroyWatch(HWND, UINT, WPARAM, LPARAM);
     void Detach();
     SIZE Limited(int width, int height) const;
     mutable HBRUSH brush_ = nullptr;
@@ -151,12 +151,12 @@ class Container : public Control {
 public:
     ~Container() override;
     const std::vector<Control*>& Children() const { return children_; }
+    bool IsBackdrop() const override { return true; }
     void Realign();
     void SetColor(Color c) override;
 
     // Resize the client area to the visible, unaligned children (moved so the first starts at 0,0).
     void FitToContent();
-    bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool on);
 
     // Handler for any message of this window; return true from the handler to swallow it
@@ -170,8 +170,6 @@ protected:
     void CreateContainer(Container* parent, const char* className, DWORD style, DWORD exStyle,
                          const std::string& text, int left, int top, int width, int height,
                          HWND owner = nullptr);
-    // Registers a window class of the layer's own (same procedure) under the name.
-    static void RegisterContainerClass(const char* className, UINT classStyle);
     // The window procedure of the layer's own windows; derived classes call the base.
     virtual void WndProc(Message& m);
     // The handlers given to OnMessage; true when one swallowed the message.

@@ -2,6 +2,9 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "application.h"
 #include "coreerror.h"
 
@@ -110,7 +113,7 @@ void GroupBox::Paint(HDC dc, const RECT& client) {
 // ---- Label
 
 Label::Label(Container& parent, int left, int top, const std::string& caption) {
-    Create(&parent, "STATIC", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, caption, left, top, 10, 13);
+    Create(&parent, "STATIC", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, caption, left, top, 10, 13);
     Subclass();
     Fit();
 }
@@ -124,13 +127,6 @@ void Label::SetText(const std::string& text) {
 void Label::SetAutoSize(bool on) {
     autoSize_ = on;
     Fit();
-}
-
-void Label::SetAlignment(TextAlign a) {
-    LONG style = GetWindowLongA(handle_, GWL_STYLE) & ~(SS_LEFT | SS_CENTER | SS_RIGHT);
-    style |= a == TextAlign::Left ? SS_LEFT : a == TextAlign::Center ? SS_CENTER : SS_RIGHT;
-    SetWindowLongA(handle_, GWL_STYLE, style);
-    Invalidate();
 }
 
 void Label::FontChanged() {
@@ -149,7 +145,21 @@ void Label::Fit() {
     if (!text.empty()) GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &sz);
     SelectObject(dc, old);
     ReleaseDC(handle_, dc);
-    SetWindowPos(handle_, nullptr, 0, 0, sz.cx, tm.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    int width = std::min(static_cast<int>(sz.cx), RoomToTheRight(tm.tmHeight));
+    SetWindowPos(handle_, nullptr, 0, 0, width, tm.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int Label::RoomToTheRight(int height) const {
+    int room = INT_MAX;
+    if (!parent_) return room;
+    const int left = Left(), top = Top();
+    for (Control* c : parent_->Children()) {
+        if (c == this || c->IsBackdrop() || !c->Handle()) continue;
+        int l = c->Left(), t = c->Top();
+        if (l <= left || t >= top + height || t + c->Height() <= top) continue;
+        room = std::min(room, l - left);
+    }
+    return room;
 }
 
 void Label::SetTransparent(bool on) {
@@ -181,11 +191,6 @@ Edit::Edit(Container& parent, int left, int top, int width, int height, const st
 }
 
 void Edit::SetReadOnly(bool on) { SendMessageA(handle_, EM_SETREADONLY, on ? TRUE : FALSE, 0); }
-
-void Edit::SetNumbersOnly(bool on) {
-    LONG style = GetWindowLongA(handle_, GWL_STYLE);
-    SetWindowLongA(handle_, GWL_STYLE, on ? (style | ES_NUMBER) : (style & ~ES_NUMBER));
-}
 
 void Edit::SetBorder(bool on) {
     LONG ex = GetWindowLongA(handle_, GWL_EXSTYLE);
@@ -236,26 +241,14 @@ void Memo::SetLines(const std::vector<std::string>& lines) {
     SetText(text);
 }
 
-std::vector<std::string> Memo::Lines() const {
-    std::vector<std::string> out;
-    std::string text = Text();
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            out.push_back(text.substr(start));
-            break;
-        }
-        out.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return out;
-}
-
 // ---- Button
 
-Button::Button(Container& parent, int left, int top, int width, int height, const std::string& caption) {
-    Create(&parent, "BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, caption, left, top, width, height);
+Button::Button(Container& parent, int left, int top, int width, int height, const std::string& caption)
+    : Button(parent, left, top, width, height, caption, WS_TABSTOP) {}
+
+Button::Button(Container& parent, int left, int top, int width, int height, const std::string& caption,
+               DWORD style) {
+    Create(&parent, "BUTTON", WS_VISIBLE | BS_PUSHBUTTON | style, 0, caption, left, top, width, height);
     Subclass();
 }
 
@@ -265,6 +258,53 @@ void Button::Click() {
 
 void Button::Command(WORD code) {
     if (code == BN_CLICKED) Click();
+}
+
+// ---- SpeedButton
+
+SpeedButton::SpeedButton(Container& parent, int left, int top, int width, int height, const std::string& caption)
+    : Button(parent, left, top, width, height, caption, 0) {}
+
+bool SpeedButton::PreMessage(Message& m) {
+    // The press is tracked here instead of by the button class, which would take the focus first.
+    switch (m.msg) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (!IsWindowEnabled(handle_)) break;
+            tracking_ = true;
+            SetCapture(handle_);
+            SendMessageA(handle_, BM_SETSTATE, TRUE, 0);
+            break;
+        case WM_MOUSEMOVE:
+            if (tracking_) {
+                RECT r;
+                GetClientRect(handle_, &r);
+                POINT p = {GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+                SendMessageA(handle_, BM_SETSTATE, PtInRect(&r, p), 0);
+            }
+            break;
+        case WM_LBUTTONUP:
+            if (tracking_) {
+                tracking_ = false;
+                ReleaseCapture();
+                bool inside = SendMessageA(handle_, BM_GETSTATE, 0, 0) & BST_PUSHED;
+                SendMessageA(handle_, BM_SETSTATE, FALSE, 0);
+                if (inside)
+                    SendMessageA(GetParent(handle_), WM_COMMAND, MAKEWPARAM(Id(), BN_CLICKED),
+                                 reinterpret_cast<LPARAM>(handle_));
+            }
+            break;
+        case WM_CAPTURECHANGED:
+            if (tracking_) {
+                tracking_ = false;
+                SendMessageA(handle_, BM_SETSTATE, FALSE, 0);
+            }
+            break;
+        default:
+            return false;
+    }
+    m.result = 0;
+    return true;
 }
 
 // ---- CheckBox
@@ -312,7 +352,7 @@ bool Image::LoadResource(const char* name) {
 }
 
 LRESULT CALLBACK Image::ImageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = dynamic_cast<Image*>(Control::FromHandle(h));
+    auto* self = static_cast<Image*>(Control::FromHandle(h));
     if (msg == WM_ERASEBKGND) return 1;
     if (msg == WM_PAINT && self) {
         PAINTSTRUCT ps;

@@ -8,7 +8,7 @@
 
 namespace winkit {
 
-enum class TextAlign { Left, Center, Right };
+enum class TextAlign { Left, Center, Right };   // of a panel's caption
 enum class Bevel { None, Raised, Lowered };
 
 class Panel : public Container {
@@ -43,21 +43,25 @@ protected:
     void Paint(HDC dc, const RECT& client) override;
 };
 
+// A one-line caption. With auto-size (the default) it takes the width of its text, but never reaches
+// over a sibling that starts to its right on the same line: a caption too wide for its place is cut
+// at its own right edge rather than drawn over the field beside it.
 class Label : public Control {
 public:
     explicit Label(Container& parent, int left = 0, int top = 0, const std::string& caption = "");
     void SetText(const std::string& text) override;
-    void SetAutoSize(bool on);   // on by default: the label fits its text
-    void SetAlignment(TextAlign a);
+    void SetAutoSize(bool on);
     // Text drawn straight over whatever lies below (a picture).
     void SetTransparent(bool on);
     HBRUSH CtlColor(HDC dc) override;
 
 protected:
     void FontChanged() override;
+    void SiblingsChanged() override { Fit(); }
 
 private:
     void Fit();
+    int RoomToTheRight(int height) const;
     bool autoSize_ = true;
     bool transparent_ = false;
 };
@@ -67,7 +71,6 @@ public:
     explicit Edit(Container& parent, int left = 0, int top = 0, int width = 121, int height = 21,
                   const std::string& text = "");
     void SetReadOnly(bool on);
-    void SetNumbersOnly(bool on);
     void SetBorder(bool on);
     std::function<void()> OnChange;   // every change of the text, typed or set
     std::function<void()> OnClick;    // left mouse click into the field
@@ -84,7 +87,6 @@ class Memo : public Edit {
 public:
     explicit Memo(Container& parent, int left = 0, int top = 0, int width = 185, int height = 89);
     void SetLines(const std::vector<std::string>& lines);
-    std::vector<std::string> Lines() const;
 };
 
 class Button : public Control {
@@ -95,6 +97,23 @@ public:
     // Runs OnClick as a user's click would (errors propagate to the caller).
     void Click();
     void Command(WORD code) override;
+
+protected:
+    Button(Container& parent, int left, int top, int width, int height, const std::string& caption, DWORD style);
+};
+
+// A tool-bar style button: it is not in the keyboard order and a click leaves the keyboard focus
+// where it was, so it acts on whatever the user was working in.
+class SpeedButton : public Button {
+public:
+    explicit SpeedButton(Container& parent, int left = 0, int top = 0, int width = 23, int height = 22,
+                         const std::string& caption = "");
+
+protected:
+    bool PreMessage(Message& m) override;
+
+private:
+    bool tracking_ = false;
 };
 
 class CheckBox : public Control {
@@ -116,6 +135,7 @@ public:
     ~Image() override;
     void SetBitmap(HBITMAP bitmap);   // takes ownership
     bool LoadResource(const char* name);   // a bitmap resource of the exe
+    bool IsBackdrop() const override { return true; }
 
 private:
     static LRESULT CALLBACK ImageProc(HWND, UINT, WPARAM, LPARAM);

@@ -97,8 +97,6 @@ void Form::SetVisible(bool visible) {
     }
 }
 
-void Form::BringToFront() { SetForegroundWindow(handle_); }
-
 void Form::SetMenu(HMENU menu) {
     int cw = ClientWidth(), ch = ClientHeight();
     ::SetMenu(handle_, menu);
@@ -190,18 +188,12 @@ int Form::ShowModal() {
     Show();
     Application& app = Application::Instance();
     while (modalResult_ == mrNone && handle_) {
-        MSG msg;
-        BOOL r = GetMessageA(&msg, nullptr, 0, 0);
-        if (r == 0 || r == -1) {
+        if (!app.HandleMessage(true)) {
             // The application is ending: hand the quit on to the outer loop.
             PostQuitMessage(0);
-            app.Terminate();
             modalResult_ = mrCancel;
             break;
         }
-        if (PreTranslate(msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
         if (!Visible() && modalResult_ == mrNone) modalResult_ = mrCancel;
     }
     int result = modalResult_;

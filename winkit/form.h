@@ -25,7 +25,6 @@ public:
     ~Form() override;
 
     void SetBorderStyle(BorderStyle b);
-    BorderStyle GetBorderStyle() const { return border_; }
     // System menu (with its close box), minimise and maximise boxes; only with a border.
     void SetBorderIcons(bool systemMenu, bool minimize, bool maximize);
     void SetStayOnTop(bool on);
@@ -36,17 +35,13 @@ public:
 
     // Show: OnShow runs first, then the window appears (and is activated).
     void SetVisible(bool visible) override;
-    void BringToFront();
 
     // Close: OnCloseQuery may refuse; then OnClose; a modal form ends its modal loop, the main
     // form ends the application, any other form hides.
     void Close();
     int ShowModal();
-    bool Modal() const { return modal_; }
-    int ModalResult() const { return modalResult_; }
-    void SetModalResult(int r) { modalResult_ = r; }
 
-    void SetMenu(HMENU menu);   // a menu bar (see MainMenu)
+    void SetMenu(HMENU menu);   // a menu bar (see MainMenu), redrawn with DrawMenuBar when its items change
 
     // The keyboard order of the focusable controls (Tab / Shift+Tab); by default the controls
     // with a tab stop in creation order.

@@ -1,6 +1,7 @@
 #include "gauge.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 
@@ -10,6 +11,8 @@ Gauge::Gauge(Container& parent, int left, int top, int width, int height, bool v
     Create(&parent, PROGRESS_CLASSA, WS_VISIBLE | PBS_SMOOTH | (vertical ? PBS_VERTICAL : 0), 0, "", left, top,
            width, height);
     Subclass();
+    // A visual theme would draw its own colours in place of the ones the program sets.
+    SetWindowTheme(handle_, L" ", L" ");
     SendMessageA(handle_, PBM_SETRANGE32, 0, max_);
 }
 

@@ -8,10 +8,8 @@ class Gauge : public Control {
 public:
     Gauge(Container& parent, int left, int top, int width, int height, bool vertical);
     void SetMax(int max);
-    int Max() const { return max_; }
     // Kept within 0..Max.
     void SetProgress(int progress);
-    int Progress() const { return progress_; }
     void SetColor(Color background) override;
     void SetBarColor(Color bar);
 

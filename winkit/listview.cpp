@@ -6,6 +6,11 @@
 
 namespace winkit {
 
+namespace {
+// Asks the list view to fit its auto-width columns; posted, so a whole fill is measured once.
+const UINT kFitColumns = RegisterWindowMessageA("WinkitListViewFitColumns");
+}  // namespace
+
 ListView::ListView(Container& parent, int left, int top, int width, int height) {
     Create(&parent, WC_LISTVIEWA,
            WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
@@ -19,97 +24,127 @@ void ListView::AddColumn(const std::string& caption, int width) {
     col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     col.pszText = const_cast<char*>(caption.c_str());
     col.cx = width < 0 ? 50 : width;
-    col.iSubItem = ColumnCount();
-    SendMessageA(handle_, LVM_INSERTCOLUMNA, static_cast<WPARAM>(ColumnCount()), reinterpret_cast<LPARAM>(&col));
+    col.iSubItem = static_cast<int>(columns_.size());
+    SendMessageA(handle_, LVM_INSERTCOLUMNA, columns_.size(), reinterpret_cast<LPARAM>(&col));
     columns_.push_back(width);
-    FitAutoColumns();
+    FitLater();
 }
 
-int ListView::ColumnWidth(int column) const {
-    return static_cast<int>(SendMessageA(handle_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+void ListView::FitLater() {
+    if (fitPending_) return;
+    for (int width : columns_) {
+        if (width >= 0) continue;
+        fitPending_ = PostMessageA(handle_, kFitColumns, 0, 0) != FALSE;
+        return;
+    }
 }
 
-void ListView::FitAutoColumns() {
-    for (int i = 0; i < ColumnCount(); ++i)
-        if (columns_[static_cast<size_t>(i)] < 0)
-            SendMessageA(handle_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), LVSCW_AUTOSIZE_USEHEADER);
+bool ListView::PreMessage(Message& m) {
+    if (m.msg != kFitColumns) return false;
+    fitPending_ = false;
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i] < 0) SendMessageA(handle_, LVM_SETCOLUMNWIDTH, i, LVSCW_AUTOSIZE_USEHEADER);
+    m.result = 0;
+    return true;
 }
+
+int ListView::Count() const { return static_cast<int>(SendMessageA(handle_, LVM_GETITEMCOUNT, 0, 0)); }
 
 void ListView::CheckIndex(int index) const {
     if (index < 0 || index >= Count()) corekit::ThrowIndexError(index);
+}
+
+void ListView::CheckSubIndex(int index, int sub) const {
+    if (sub < 0 || sub >= SubItemCount(index)) corekit::ThrowIndexError(sub);
+}
+
+std::string ListView::CellText(int index, int column) const {
+    std::string text(256, '\0');
+    LVITEMA item = {};
+    item.iSubItem = column;
+    for (;;) {
+        item.pszText = &text[0];
+        item.cchTextMax = static_cast<int>(text.size());
+        int n = static_cast<int>(
+            SendMessageA(handle_, LVM_GETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+        if (n < item.cchTextMax - 1) {
+            text.resize(static_cast<size_t>(n));
+            return text;
+        }
+        text.resize(text.size() * 2);
+    }
+}
+
+void ListView::SetCellText(int index, int column, const std::string& text) {
+    LVITEMA item = {};
+    item.iSubItem = column;
+    item.pszText = const_cast<char*>(text.c_str());
+    SendMessageA(handle_, LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    FitLater();
 }
 
 int ListView::AddItem(const std::string& caption) { return InsertItem(Count(), caption); }
 
 int ListView::InsertItem(int index, const std::string& caption) {
     if (index < 0 || index > Count()) corekit::ThrowIndexError(index);
-    rows_.insert(rows_.begin() + index, Row{caption, {}});
     LVITEMA item = {};
-    item.mask = LVIF_TEXT;
+    item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = index;
     item.pszText = const_cast<char*>(caption.c_str());
+    item.lParam = 0;   // the number of sub-items the row has been given
     SendMessageA(handle_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    FitAutoColumns();
+    FitLater();
     return index;
 }
 
 void ListView::DeleteItem(int index) {
     CheckIndex(index);
-    rows_.erase(rows_.begin() + index);
     SendMessageA(handle_, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
 }
 
-void ListView::Clear() {
-    rows_.clear();
-    SendMessageA(handle_, LVM_DELETEALLITEMS, 0, 0);
-}
+void ListView::Clear() { SendMessageA(handle_, LVM_DELETEALLITEMS, 0, 0); }
 
 std::string ListView::ItemCaption(int index) const {
     CheckIndex(index);
-    return rows_[static_cast<size_t>(index)].caption;
+    return CellText(index, 0);
 }
 
 void ListView::SetItemCaption(int index, const std::string& caption) {
     CheckIndex(index);
-    rows_[static_cast<size_t>(index)].caption = caption;
-    LVITEMA item = {};
-    item.iSubItem = 0;
-    item.pszText = const_cast<char*>(caption.c_str());
-    SendMessageA(handle_, LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    FitAutoColumns();
+    SetCellText(index, 0, caption);
 }
 
 int ListView::SubItemCount(int index) const {
     CheckIndex(index);
-    return static_cast<int>(rows_[static_cast<size_t>(index)].sub.size());
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = index;
+    SendMessageA(handle_, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return static_cast<int>(item.lParam);
+}
+
+void ListView::SetSubItemCount(int index, int count) {
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = index;
+    item.lParam = count;
+    SendMessageA(handle_, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
 }
 
 std::string ListView::SubItem(int index, int sub) const {
-    CheckIndex(index);
-    const auto& row = rows_[static_cast<size_t>(index)];
-    if (sub < 0 || sub >= static_cast<int>(row.sub.size()))
-        corekit::ThrowIndexError(sub);
-    return row.sub[static_cast<size_t>(sub)];
+    CheckSubIndex(index, sub);
+    return CellText(index, sub + 1);
 }
 
 void ListView::SetSubItem(int index, int sub, const std::string& text) {
-    CheckIndex(index);
-    auto& row = rows_[static_cast<size_t>(index)];
-    if (sub < 0 || sub >= static_cast<int>(row.sub.size()))
-        corekit::ThrowIndexError(sub);
-    row.sub[static_cast<size_t>(sub)] = text;
-    LVITEMA item = {};
-    item.iSubItem = sub + 1;
-    item.pszText = const_cast<char*>(text.c_str());
-    SendMessageA(handle_, LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    FitAutoColumns();
+    CheckSubIndex(index, sub);
+    SetCellText(index, sub + 1, text);
 }
 
 void ListView::AddSubItem(int index, const std::string& text) {
-    CheckIndex(index);
-    auto& row = rows_[static_cast<size_t>(index)];
-    row.sub.push_back(text);
-    SetSubItem(index, static_cast<int>(row.sub.size()) - 1, text);
+    int sub = SubItemCount(index);
+    SetSubItemCount(index, sub + 1);
+    SetCellText(index, sub + 1, text);
 }
 
 int ListView::Selected() const {

@@ -13,12 +13,11 @@ class ListView : public Control {
 public:
     explicit ListView(Container& parent, int left = 0, int top = 0, int width = 250, int height = 150);
 
-    // width -1: sized to fit the header and texts when items change.
+    // width -1: sized to fit the header and texts, once the items stop changing (when the message
+    // loop next runs), so a list filled row by row is measured once.
     void AddColumn(const std::string& caption, int width);
-    int ColumnCount() const { return static_cast<int>(columns_.size()); }
-    int ColumnWidth(int column) const;
 
-    int Count() const { return static_cast<int>(rows_.size()); }
+    int Count() const;
     int AddItem(const std::string& caption);            // returns its index
     int InsertItem(int index, const std::string& caption);
     void DeleteItem(int index);
@@ -42,15 +41,18 @@ public:
 
     LRESULT Notify(NMHDR* hdr) override;
 
+protected:
+    bool PreMessage(Message& m) override;
+
 private:
-    struct Row {
-        std::string caption;
-        std::vector<std::string> sub;
-    };
     void CheckIndex(int index) const;
-    void FitAutoColumns();
+    void CheckSubIndex(int index, int sub) const;
+    std::string CellText(int index, int column) const;
+    void SetCellText(int index, int column, const std::string& text);
+    void SetSubItemCount(int index, int count);
+    void FitLater();
     std::vector<int> columns_;  // design widths (-1 = auto)
-    std::vector<Row> rows_;
+    bool fitPending_ = false;
 };
 
 }  // namespace winkit

@@ -25,7 +25,8 @@ UINT TakeId(UINT wanted) {
 }
 }  // namespace
 
-MenuItem::MenuItem(HMENU menu, UINT id, const std::string& caption) : menu_(menu), id_(id), caption_(caption) {
+MenuItem::MenuItem(HMENU menu, HWND bar, UINT id, const std::string& caption)
+    : menu_(menu), bar_(bar), id_(id), caption_(caption) {
     Items()[id_] = this;
 }
 
@@ -34,6 +35,7 @@ MenuItem::~MenuItem() { Items().erase(id_); }
 void MenuItem::SetEnabled(bool on) {
     enabled_ = on;
     EnableMenuItem(menu_, id_, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+    if (bar_) DrawMenuBar(bar_);
 }
 
 void MenuItem::SetDefault() { SetMenuDefaultItem(menu_, id_, FALSE); }
@@ -61,18 +63,21 @@ MenuItem& MenuBase::Add(const std::string& caption, std::function<void()> onClic
         AppendMenuA(menu_, MF_SEPARATOR, id, nullptr);
     else
         AppendMenuA(menu_, MF_STRING, id, caption.c_str());
-    items_.push_back(std::make_unique<MenuItem>(menu_, id, caption));
+    items_.push_back(std::make_unique<MenuItem>(menu_, bar_, id, caption));
     items_.back()->OnClick = std::move(onClick);
+    // A menu bar is laid out anew only when asked: until then a new item is neither drawn nor counted in
+    // the window's frame.
+    if (bar_) DrawMenuBar(bar_);
     return *items_.back();
 }
 
-PopupMenu::PopupMenu(Form& owner) : MenuBase(CreatePopupMenu()), owner_(owner) {}
+PopupMenu::PopupMenu(Form& owner) : MenuBase(CreatePopupMenu(), nullptr), owner_(owner) {}
 
 void PopupMenu::Popup(int x, int y) {
     TrackPopupMenu(menu_, TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, owner_.Handle(), nullptr);
 }
 
-MainMenu::MainMenu(Form& owner) : MenuBase(CreateMenu()), owner_(owner) { owner_.SetMenu(menu_); }
+MainMenu::MainMenu(Form& owner) : MenuBase(CreateMenu(), owner.Handle()), owner_(owner) { owner_.SetMenu(menu_); }
 
 MainMenu::~MainMenu() {
     if (owner_.Handle()) ::SetMenu(owner_.Handle(), nullptr);

@@ -15,7 +15,8 @@ class Form;
 
 class MenuItem {
 public:
-    MenuItem(HMENU menu, UINT id, const std::string& caption);
+    // bar: the window whose menu bar holds the item (it is redrawn when the item changes), else null.
+    MenuItem(HMENU menu, HWND bar, UINT id, const std::string& caption);
     ~MenuItem();
     MenuItem(const MenuItem&) = delete;
     MenuItem& operator=(const MenuItem&) = delete;
@@ -33,6 +34,7 @@ public:
 
 private:
     HMENU menu_;
+    HWND bar_;
     UINT id_;
     std::string caption_;
     bool enabled_ = true;
@@ -50,8 +52,9 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
 
 protected:
-    explicit MenuBase(HMENU menu) : menu_(menu) {}
+    MenuBase(HMENU menu, HWND bar) : menu_(menu), bar_(bar) {}
     HMENU menu_;
+    HWND bar_;
     std::vector<std::unique_ptr<MenuItem>> items_;
 };
 

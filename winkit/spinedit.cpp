@@ -49,13 +49,6 @@ void SpinEdit::SetValue(int v) {
     Control::SetText(std::to_string(v));
 }
 
-void SpinEdit::SetRange(int minValue, int maxValue) {
-    min_ = minValue;
-    max_ = maxValue;
-    SendMessageA(updown_, UDM_SETRANGE32, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
-    SetValue(Value());
-}
-
 void SpinEdit::SetReadOnly(bool on) { SendMessageA(handle_, EM_SETREADONLY, on ? TRUE : FALSE, 0); }
 
 void SpinEdit::SetVisible(bool visible) {

@@ -18,7 +18,6 @@ public:
     void SetValue(int v);
     int MinValue() const { return min_; }
     int MaxValue() const { return max_; }
-    void SetRange(int minValue, int maxValue);
     // Only the arrows change the value (no typing).
     void SetReadOnly(bool on);
     void SetVisible(bool visible) override;

@@ -12,18 +12,12 @@ public:
     explicit StatusBar(Container& parent, int height = 19);
 
     void SetSimpleText(const std::string& text);   // switches to the one-text form
-    std::string SimpleText() const { return simple_; }
 
     // Panel widths; -1 for the last one takes the rest of the width.
     void SetPanels(const std::vector<int>& widths);
     void SetPanelText(int panel, const std::string& text);
-    std::string PanelText(int panel) const;
 
     void SetColor(Color c) override;
-
-private:
-    std::string simple_;
-    std::vector<std::string> texts_;
 };
 
 }  // namespace winkit

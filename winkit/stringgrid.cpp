@@ -12,20 +12,6 @@ StringGrid::StringGrid(Container& parent, int left, int top, int width, int heig
     CreateOwnClass(parent, "WinkitGrid", GridProc, left, top, width, height);
 }
 
-StringGrid::~StringGrid() = default;
-
-void StringGrid::SetSize(int cols, int rows) {
-    std::vector<std::string> cells(static_cast<size_t>(cols * rows));
-    for (int r = 0; r < rows && r < rows_; ++r)
-        for (int c = 0; c < cols && c < cols_; ++c)
-            cells[static_cast<size_t>(r * cols + c)] = cells_[static_cast<size_t>(r * cols_ + c)];
-    cells_.swap(cells);
-    cols_ = cols;
-    rows_ = rows;
-    widths_.resize(static_cast<size_t>(cols), 64);
-    Invalidate();
-}
-
 void StringGrid::SetFixedRows(int n) {
     fixedRows_ = n;
     Invalidate();
@@ -40,16 +26,6 @@ void StringGrid::SetColWidth(int col, int width) {
 void StringGrid::SetRowHeight(int height) {
     rowHeight_ = height;
     Invalidate();
-}
-
-void StringGrid::SetGridLines(bool on) {
-    gridLines_ = on;
-    Invalidate();
-}
-
-std::string StringGrid::Cell(int col, int row) const {
-    if (col < 0 || col >= cols_ || row < 0 || row >= rows_) throw corekit::Error("Grid index out of range");
-    return cells_[static_cast<size_t>(row * cols_ + col)];
 }
 
 void StringGrid::SetCell(int col, int row, const std::string& text) {
@@ -90,11 +66,9 @@ void StringGrid::Paint(HDC dc) {
             const std::string& s = cells_[static_cast<size_t>(r * cols_ + c)];
             DrawTextA(dc, s.c_str(), static_cast<int>(s.size()), &text,
                       DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-            if (gridLines_) {
-                MoveToEx(dc, cell.right - 1, cell.top, nullptr);
-                LineTo(dc, cell.right - 1, cell.bottom - 1);
-                LineTo(dc, cell.left - 1, cell.bottom - 1);
-            }
+            MoveToEx(dc, cell.right - 1, cell.top, nullptr);
+            LineTo(dc, cell.right - 1, cell.bottom - 1);
+            LineTo(dc, cell.left - 1, cell.bottom - 1);
             x += w;
         }
         y += rowHeight_;
@@ -105,7 +79,7 @@ void StringGrid::Paint(HDC dc) {
 }
 
 LRESULT CALLBACK StringGrid::GridProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = dynamic_cast<StringGrid*>(Control::FromHandle(h));
+    auto* self = static_cast<StringGrid*>(Control::FromHandle(h));
     if (self) {
         switch (msg) {
             case WM_ERASEBKGND:

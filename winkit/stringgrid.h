@@ -11,27 +11,19 @@ namespace winkit {
 class StringGrid : public Control {
 public:
     StringGrid(Container& parent, int left, int top, int width, int height, int cols, int rows);
-    ~StringGrid() override;
 
-    int ColCount() const { return cols_; }
-    int RowCount() const { return rows_; }
-    void SetSize(int cols, int rows);
     void SetFixedRows(int n);
-    void SetColWidth(int col, int width);
+    void SetColWidth(int col, int width);   // corekit::Error when out of range
     void SetRowHeight(int height);
-    void SetGridLines(bool on);
-
-    std::string Cell(int col, int row) const;   // corekit::Error when out of range
-    void SetCell(int col, int row, const std::string& text);
-    std::string Table() const;
+    void SetCell(int col, int row, const std::string& text);   // corekit::Error when out of range
 
 private:
+    std::string Table() const;
     static LRESULT CALLBACK GridProc(HWND, UINT, WPARAM, LPARAM);
     void Paint(HDC dc);
     int cols_, rows_;
     int fixedRows_ = 1;
     int rowHeight_ = 24;
-    bool gridLines_ = true;
     std::vector<int> widths_;
     std::vector<std::string> cells_;
 };

@@ -1,5 +1,7 @@
 #include "thread.h"
 
+#include <exception>
+
 #include "application.h"
 
 namespace winkit {
@@ -17,10 +19,6 @@ void Thread::Start() {
     if (handle_) ResumeThread(handle_);
 }
 
-void Thread::WaitFor() {
-    if (handle_) WaitForSingleObject(handle_, INFINITE);
-}
-
 void Thread::PostToUi(std::function<void()> fn) { winkit::PostToUi(std::move(fn)); }
 
 DWORD WINAPI Thread::Entry(void* self) {
@@ -28,7 +26,8 @@ DWORD WINAPI Thread::Entry(void* self) {
     try {
         t->Execute();
     } catch (...) {
-        // A worker reports its own failures through PostToUi; nothing else may see this one.
+        std::exception_ptr error = std::current_exception();
+        winkit::PostToUi([error] { std::rethrow_exception(error); });
     }
     if (t->FreeOnTerminate) delete t;
     return 0;

@@ -16,11 +16,10 @@ public:
     Thread& operator=(const Thread&) = delete;
 
     // Starts Execute on a new thread. With FreeOnTerminate (the default) the object is deleted
-    // on that thread after Execute returns; an error escaping Execute is dropped.
+    // on that thread after Execute returns; an error escaping Execute is shown in the standard
+    // error box by the user-interface thread.
     void Start();
     bool FreeOnTerminate = true;
-    // Waits for the end (only for objects that do not free themselves).
-    void WaitFor();
     HANDLE Handle() const { return handle_; }
 
 protected:

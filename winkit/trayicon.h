@@ -11,10 +11,9 @@ namespace winkit {
 
 class TrayIcon {
 public:
+    // At most 63 characters of the tip are shown.
     TrayIcon(HWND owner, UINT id, UINT callbackMessage, HICON icon, const std::string& tip);
 
-    void SetIcon(HICON icon) { icon_ = icon; }
-    void SetTip(const std::string& tip) { tip_ = tip; }   // at most 63 characters are shown
 
     // The shell's success flag.
     bool Add() const;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "windriver.h"
 #include "coreerror.h"
@@ -60,27 +61,43 @@ TEST(ErrorBox, ATimerFailingEveryTickNeverStacksBoxes) {
 TEST(ErrorBox, TheNextFailureAfterAClosedBoxIsShownAgain) {
     winkit::Application app;
     app.SetTitle("Kit");
-    int shown = 0;
-    std::atomic<bool> stop{false};
+    std::vector<std::string> answered;
     std::thread watcher([&] {
         for (int i = 0; i < 2; ++i) {
             HWND box = windriver::FindMessageBox(GetCurrentProcessId(), "Kit", 10000);
             if (!box) break;
+            answered.push_back(windriver::MessageBoxText(box));
             windriver::PressButton(box, IDOK);
             windriver::WaitUntil([box] { return !IsWindow(box); }, 3000);
         }
-        stop = true;
     });
-    while (!stop) {
-        winkit::Application::Guard([&] {
-            ++shown;
-            throw corekit::Error("failure " + std::to_string(shown));
-        });
-        if (shown >= 2) break;
-    }
-    windriver::WaitUntil([&] { return stop.load(); }, 10000);
+    // Each failure comes after the box of the one before has been closed.
+    for (int failure = 1; failure <= 2; ++failure)
+        winkit::Application::Guard([&] { throw corekit::Error("failure " + std::to_string(failure)); });
     watcher.join();
-    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(answered, (std::vector<std::string>{"failure 1", "failure 2"}));
+}
+
+class FailingWorker : public winkit::Thread {
+protected:
+    void Execute() override { throw corekit::Error("the worker failed"); }
+};
+
+TEST(ErrorBox, AnErrorEscapingAWorkerThreadReachesTheBox) {
+    winkit::Application app;
+    app.SetTitle("Kit");
+    (new FailingWorker)->Start();
+    std::string text;
+    std::thread watcher([&] {
+        HWND box = windriver::FindMessageBox(GetCurrentProcessId(), "Kit", 10000);
+        if (!box) return;
+        text = windriver::MessageBoxText(box);
+        windriver::PressButton(box, IDOK);
+    });
+    // The report arrives through the user-interface thread's message loop.
+    windriver::WaitUntil([&] { return !text.empty(); }, 10000);
+    watcher.join();
+    EXPECT_EQ(text, "the worker failed");
 }
 
 }  // namespace

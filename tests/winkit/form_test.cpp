@@ -4,6 +4,8 @@
 #include <commctrl.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "windriver.h"
 #include "coreerror.h"
@@ -257,6 +259,138 @@ TEST(Controls, HintsShowAsTooltipsOfTheirControl) {
     ti.lpszText = text;
     SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
     EXPECT_STREQ(text, "Free memory !.");
+}
+
+}  // namespace
+
+namespace {
+
+// What the user sees of a window of this process: the pixel on screen at a point of its client area.
+COLORREF ScreenPixel(HWND window, int x, int y) {
+    POINT p = {x, y};
+    ClientToScreen(window, &p);
+    HDC screen = GetDC(nullptr);
+    COLORREF c = GetPixel(screen, p.x, p.y);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
+TEST(Controls, ALabelTooWideForItsPlaceIsCutAtTheFieldBesideIt) {
+    winkit::Application app;
+    winkit::Form form;
+    winkit::Font wide;
+    wide.height = -20;
+    form.SetFont(wide);
+    struct Case {
+        int fieldLeft;           // where the field on the label's line starts (0: no field there)
+        int fieldTop;
+    };
+    // The label starts at 8,7 in each case; its text needs far more than 64 pixels.
+    for (Case c : {Case{72, 7}, Case{72, 0}, Case{0, 0}, Case{72, 40}}) {
+        SCOPED_TRACE("field at " + std::to_string(c.fieldLeft) + "," + std::to_string(c.fieldTop));
+        winkit::Panel panel(form, 0, 0, 300, 80);
+        winkit::Label label(panel, 8, 7, "Start With ip: and a long tail");
+        int textWidth = label.Width();
+        std::unique_ptr<winkit::Edit> field;
+        if (c.fieldLeft) field = std::make_unique<winkit::Edit>(panel, c.fieldLeft, c.fieldTop, 100, 21);
+        bool sameLine = c.fieldLeft && c.fieldTop < 7 + label.Height();
+        EXPECT_EQ(label.Width(), sameLine ? c.fieldLeft - 8 : textWidth);
+        EXPECT_GT(textWidth, 64);
+    }
+}
+
+TEST(Controls, ALabelFitsItsTextAgainWhenTheTextChanges) {
+    winkit::Application app;
+    winkit::Form form;
+    winkit::Label label(form, 8, 7, "In :");
+    winkit::Label value(form, 72, 7, "");
+    int shortWidth = label.Width();
+    label.SetText("a caption far too long for its place");
+    EXPECT_EQ(label.Width(), 72 - 8);
+    label.SetText("In :");
+    EXPECT_EQ(label.Width(), shortWidth);
+}
+
+TEST(Controls, ASpeedButtonClickLeavesTheFocusWhereItWasAndIsNotInTheTabOrder) {
+    winkit::Application app;
+    winkit::Form form;
+    winkit::Edit field(form, 0, 0, 80, 21);
+    winkit::SpeedButton save(form, 100, 0, 23, 22, "S");
+    winkit::Button ok(form, 130, 0, 75, 25, "OK");
+    int clicks = 0;
+    save.OnClick = [&] { ++clicks; };
+    form.Show();
+    field.SetFocus();
+    SendMessageA(save.Handle(), BM_CLICK, 0, 0);
+    windriver::WaitUntil([&] { return clicks > 0; }, 2000);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(GetFocus(), field.Handle());
+    EXPECT_EQ(form.NextInTabOrder(field.Handle(), false), &ok);
+    EXPECT_EQ(form.NextInTabOrder(ok.Handle(), false), &field);
+    // A press that leaves the button before the release is no click.
+    SendMessageA(save.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(save.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, 5));
+    SendMessageA(save.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(200, 5));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(GetFocus(), field.Handle());
+    // A disabled button takes no click.
+    save.SetEnabled(false);
+    SendMessageA(save.Handle(), BM_CLICK, 0, 0);
+    windriver::WaitUntil([] { return false; }, 100);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(Controls, AMainMenuIsDrawnWithItsItemsAndKeepsTheClientSize) {
+    winkit::Application app;
+    winkit::Form form;
+    form.SetBorderStyle(winkit::BorderStyle::Single);
+    winkit::MainMenu menu(form);
+    form.SetClientSize(489, 327);
+    menu.Add("About");
+    form.Show();
+    windriver::WaitUntil([] { return false; }, 200);
+    MENUBARINFO bar = {};
+    bar.cbSize = sizeof bar;
+    ASSERT_TRUE(GetMenuBarInfo(form.Handle(), OBJID_MENU, 0, &bar));
+    EXPECT_GT(bar.rcBar.bottom - bar.rcBar.top, 10);
+    EXPECT_EQ(form.ClientWidth(), 489);
+    EXPECT_EQ(form.ClientHeight(), 327);
+}
+
+TEST(Controls, GaugeAndStatusBarShowTheColoursTheProgramSets) {
+    winkit::Application app;
+    winkit::Form form;
+    form.SetBorderStyle(winkit::BorderStyle::None);
+    form.SetClientSize(100, 120);
+    winkit::Gauge gauge(form, 10, 0, 18, 100, true);
+    gauge.SetColor(15916757);      // 213, 222, 242
+    gauge.SetBarColor(15443322);   // 122, 165, 235
+    gauge.SetProgress(50);
+    winkit::StatusBar status(form, 17);
+    status.SetColor(14015715);     // 227, 220, 213
+    status.SetSimpleText("");
+    form.Show();
+    SetWindowPos(form.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    windriver::WaitUntil([] { return false; }, 300);
+    UpdateWindow(form.Handle());
+    EXPECT_EQ(ScreenPixel(form.Handle(), 19, 90), RGB(122, 165, 235));   // the filled lower half
+    EXPECT_EQ(ScreenPixel(form.Handle(), 19, 10), RGB(213, 222, 242));   // the empty upper half
+    EXPECT_EQ(ScreenPixel(form.Handle(), 60, 112), RGB(227, 220, 213));
+}
+
+TEST(Controls, AnAutoWidthColumnFitsTheLongestTextOnceTheLoopRuns) {
+    winkit::Application app;
+    winkit::Form form;
+    winkit::ListView list(form, 0, 0, 400, 200);
+    list.AddColumn("Caption", -1);
+    list.AddColumn("State", 80);
+    for (int i = 0; i < 50; ++i) list.AddItem(i == 30 ? "a considerably longer caption than the others" : "row");
+    windriver::WaitUntil([] { return false; }, 100);
+    int width = static_cast<int>(SendMessageA(list.Handle(), LVM_GETCOLUMNWIDTH, 0, 0));
+    int needed = static_cast<int>(SendMessageA(list.Handle(), LVM_GETSTRINGWIDTHA, 0,
+                                               reinterpret_cast<LPARAM>("a considerably longer caption than the others")));
+    EXPECT_GE(width, needed);
+    EXPECT_EQ(SendMessageA(list.Handle(), LVM_GETCOLUMNWIDTH, 1, 0), 80);
 }
 
 }  // namespace

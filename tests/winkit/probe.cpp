@@ -64,7 +64,7 @@ public:
         auto& show = Popup1.Add("Show/Hide", [this] { Label1.SetCaption("menu show"); }, 5001);
         show.SetDefault();
         Popup1.Add("-");
-        Popup1.Add("Disabled", [this] { Label1.SetCaption("menu disabled ran"); }, 5003).SetEnabled(false);
+        Popup1.Add("Disabled", [this] { StatusBar1.SetSimpleText("menu disabled ran"); }, 5003).SetEnabled(false);
 
         OnCloseQuery = [this](bool& canClose) {
             ++closeAsks_;

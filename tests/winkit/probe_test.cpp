@@ -92,11 +92,13 @@ TEST_F(Probe, ComboSortedSelectionAndTyping) {
 }
 
 TEST_F(Probe, MenuCommandsCheckBoxAndCloseQuery) {
+    // A disabled item does nothing, also when its command comes from outside; the enabled item's command,
+    // posted after it, shows when both have been handled.
+    windriver::Command(form_, 5003);
     windriver::Command(form_, 5001);
     EXPECT_TRUE(WaitLabel("menu show"));
-    windriver::Command(form_, 5003);   // disabled: nothing runs
-    windriver::SetEditText(Child(201), "x");
-    EXPECT_TRUE(WaitLabel("typed:x"));
+    HWND sb = windriver::ChildByClass(form_, "msctls_statusbar32");
+    EXPECT_EQ(windriver::StatusText(sb, 0), "ready to go");
 
     windriver::Click(Child(210));
     EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::IsChecked(Child(210)); }, 3000));

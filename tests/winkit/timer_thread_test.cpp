@@ -91,7 +91,6 @@ protected:
                 ord->push_back(i);
             });
         }
-        throw std::runtime_error("dropped with the thread");
     }
 };
 
@@ -108,8 +107,6 @@ TEST(Thread, ResultsArriveOnTheUiThreadInOrderAndTheObjectFreesItself) {
     ASSERT_TRUE(windriver::WaitUntil([&] { return order.size() == 3 && g_freed == 1; }, 5000));
     EXPECT_EQ(order, (std::vector<int>{10, 11, 12}));
     for (DWORD t : seenOn) EXPECT_EQ(t, GetCurrentThreadId());
-    // An error escaping Execute showed no box.
-    EXPECT_TRUE(windriver::MessageBoxes(GetCurrentProcessId()).empty());
 }
 
 }  // namespace
