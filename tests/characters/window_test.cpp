@@ -135,6 +135,18 @@ TEST_F(DorrowWindow, SearchFindsANameInOtherLetterCase) {
   EXPECT_EQ(0u, run.Status().find("No records found.Search time: ")) << run.Status();
 }
 
+TEST_F(DorrowWindow, SearchReadsTheListAgainFirst) {
+  DorrowRun run(ConfigText("Meridal", "", ""));
+  run.Start();
+  db_->Insert({"Bryn", "acc09", 10, 0, 77, 16, 2});
+  SetEditText(run.searchEdit, "bryn");
+  run.ClickAndWait(run.search);
+  EXPECT_EQ(0u, run.Status().find("Search - succesfull.Search time: ")) << run.Status();
+  EXPECT_EQ("Bryn", ComboItem(run.combo, ComboSelected(run.combo)));
+  EXPECT_EQ(7, ComboCount(run.combo));
+  EXPECT_NE(std::string::npos, run.Grid().find("\r\nacc09\t10\t77\tKnight\tFrostvale")) << run.Grid();
+}
+
 TEST_F(DorrowWindow, BatchResetGoesOnPastARowThatFails) {
   db_->RefuseUpdatesOf("Corvin");
   DorrowRun run(ConfigText("Meridal", "", ""));
