@@ -251,6 +251,35 @@ TEST_F(DorrowWindow, AutoResetLeavesMoneyThatWouldNotFitAndSaysSo) {
   EXPECT_EQ(1000001, db_->Row("Faro")->money);
 }
 
+TEST_F(DorrowWindow, TicksGoOnWhileAnErrorBoxWaitsAndTheirFailuresShowInTheWindow) {
+  DorrowRun run(ConfigText("Meridal", "", "", "300", "0", "0"));
+  run.Start();
+  db_->Exec("ALTER TABLE Character RENAME TO CharacterAway");
+  Click(run.autoreset);  // posted: the failing first tick's box opens inside the click
+  HWND box = run.ErrorBox();
+  ASSERT_NE(nullptr, box);
+  EXPECT_NE(std::string::npos, MessageBoxText(box).find("Character")) << MessageBoxText(box);
+  ASSERT_TRUE(WaitUntil([&] { return run.AutoresetCaption() == "STOP"; }, 5000));
+
+  // Nobody comes to press OK. The next tick fails too: the window says so, and no second box comes.
+  run.TimerTick();
+  EXPECT_EQ(1, run.BoxCount());
+  EXPECT_EQ(0u, run.Status().find("Autoreset check failed: ")) << run.Status();
+  EXPECT_NE(std::string::npos, run.Status().find("Character")) << run.Status();
+  EXPECT_EQ(0u, run.LogLabel().find("Autoreset check failed: ")) << run.LogLabel();
+
+  // The database is back: the next tick resets, with the first box still open.
+  db_->Exec("ALTER TABLE CharacterAway RENAME TO Character");
+  run.TimerTick();
+  EXPECT_EQ(1, db_->Row("Aldren")->level);
+  EXPECT_EQ(1, db_->Row("Elwin")->level);
+  EXPECT_EQ("Time to next check: about 30 sec.", run.Status());
+  EXPECT_EQ(1, run.BoxCount());
+  PressButton(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return run.BoxCount() == 0; }, 5000));
+  EXPECT_EQ("STOP", run.AutoresetCaption());
+}
+
 TEST_F(DorrowWindow, OptionsAcceptOneTo350AndRefuseTheRest) {
   DorrowRun run(ConfigText("Meridal", "", ""));
   run.Start();
