@@ -2,10 +2,28 @@
 
 #include <sqlext.h>
 
+namespace {
+bool WordCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+}  // namespace
+
 std::string WithoutPassword(std::string text, const std::string& password) {
   if (password.empty()) return text;
-  for (size_t at = text.find(password); at != std::string::npos; at = text.find(password, at + 3))
-    text.replace(at, password.size(), "***");
+  const std::string mask = "***";
+  for (size_t at = text.find(password); at != std::string::npos; at = text.find(password, at)) {
+    size_t end = at + password.size();
+    // An edge of the password that is itself no letter or digit is a boundary whatever stands beside it.
+    bool startsWord = at == 0 || !WordCharacter(password.front()) || !WordCharacter(text[at - 1]);
+    bool endsWord = end == text.size() || !WordCharacter(password.back()) || !WordCharacter(text[end]);
+    bool whole = startsWord && endsWord;
+    if (!whole) {
+      ++at;
+      continue;
+    }
+    text.replace(at, password.size(), mask);
+    at += mask.size();
+  }
   return text;
 }
 

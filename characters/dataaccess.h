@@ -20,13 +20,15 @@ class DatabaseError : public std::runtime_error {
   bool connectionLost_;
 };
 
-// Every occurrence of the password in text replaced by asterisks (nothing to do for an empty password).
+// The password replaced by asterisks wherever it stands whole in text: not run on into letters or digits on
+// either side. Its letters inside other words stay, so a short password leaves the message readable.
 std::string WithoutPassword(std::string text, const std::string& password);
 
 // One data-access component: its own connection to the data source, opened by the first statement and
-// kept for the run. A connection that turns out to be lost is opened again and the statement runs once
-// more, so the first operation after the database comes back works; when the database is still away the
-// failure goes to the caller and the next operation tries again.
+// kept for the run. The data source's name is also the database to work in: it is chosen as the
+// connection's catalog where the driver can choose one. A connection that turns out to be lost is opened
+// again and the statement runs once more, so the first operation after the database comes back works;
+// when the database is still away the failure goes to the caller and the next operation tries again.
 class DataComponent {
  public:
   explicit DataComponent(odbc::Environment& environment) : environment_(environment) {}
