@@ -31,6 +31,8 @@ void DataComponent::Open() {
   if (command_) return;
   auto connection = std::make_unique<odbc::Connection>(environment_);
   connection->ConnectDataSource(dataSource_, user_, password_);
+  connection->SelectCatalog(dataSource_);
+  if (grouping_) connection->SetAutoCommit(false);
   connection_ = std::move(connection);
   command_ = std::make_unique<odbc::Command>(*connection_);
 }
@@ -46,4 +48,51 @@ bool DataComponent::ConnectionDead() const {
   SQLUINTEGER dead = SQL_CD_FALSE;
   SQLRETURN rc = SQLGetConnectAttr(connection_->handle(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
   return SQL_SUCCEEDED(rc) && dead == SQL_CD_TRUE;
+}
+
+DatabaseError DataComponent::Failure(const odbc::Error& error) {
+  bool lost = error.connectionLost() || ConnectionDead();
+  if (lost) Drop();
+  return DatabaseError(WithoutPassword(error.what(), password_), lost);
+}
+
+void DataComponent::BeginGroup() {
+  if (grouping_) return;
+  grouping_ = true;
+  try {
+    if (connection_) connection_->SetAutoCommit(false);
+  } catch (const odbc::Error& error) {
+    grouping_ = false;
+    throw Failure(error);
+  }
+}
+
+void DataComponent::Commit() {
+  if (!connection_) return;
+  try {
+    connection_->Commit();
+  } catch (const odbc::Error& error) {
+    throw Failure(error);
+  }
+}
+
+void DataComponent::Rollback() {
+  if (!connection_) return;
+  try {
+    connection_->Rollback();
+  } catch (const odbc::Error&) {
+    Drop();
+  }
+}
+
+void DataComponent::EndGroup() {
+  if (!grouping_) return;
+  grouping_ = false;
+  // Switching back commits what still waits; a connection that cannot is closed, and its next statement
+  // opens a new one that commits each statement again.
+  try {
+    if (connection_) connection_->SetAutoCommit(true);
+  } catch (const odbc::Error&) {
+    Drop();
+  }
 }

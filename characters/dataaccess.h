@@ -55,13 +55,16 @@ class DataComponent {
         Open();
         return work(*command_);
       } catch (const odbc::Error& error) {
-        bool lost = error.connectionLost() || ConnectionDead();
-        if (lost) Drop();
-        if (lost && !fresh && !reopened) {
+        // A result left open would hold a read lock that can keep the other component's updates waiting.
+        if (command_) command_->Close();
+        DatabaseError failure = Failure(error);
+        // Inside a group the statements waiting for their commit went with the connection: running this
+        // one alone on a new connection would hide that, so the caller hears of the loss.
+        if (failure.connectionLost() && !fresh && !reopened && !grouping_) {
           reopened = true;
           continue;
         }
-        throw DatabaseError(WithoutPassword(error.what(), password_), lost);
+        throw failure;
       }
     }
   }
@@ -70,12 +73,23 @@ class DataComponent {
   // Closes the connection (the next statement opens a new one).
   void Drop();
 
+  // From BeginGroup to EndGroup the statements wait for Commit instead of each committing by itself, also
+  // on a connection opened anew meanwhile. Rollback gives up what waits; it never fails (a connection
+  // that cannot roll back is closed, which gives it up as well).
+  void BeginGroup();
+  void Commit();
+  void Rollback();
+  void EndGroup();
+
  private:
   void Open();
   bool ConnectionDead() const;
+  // The failure as the caller sees it; a lost connection is closed first.
+  DatabaseError Failure(const odbc::Error& error);
 
   odbc::Environment& environment_;
   std::string dataSource_, user_, password_;
   std::unique_ptr<odbc::Connection> connection_;
   std::unique_ptr<odbc::Command> command_;
+  bool grouping_ = false;
 };

@@ -73,6 +73,10 @@ void TForm1::Button4Click() {
     for (const LevelRow& row : rows) {
       app.ProcessMessages();
       if (app.Terminated()) return;
+      if (!row.unreadable.empty()) {
+        SetStatus(BeyondRangeText(row.name, row.unreadable));
+        continue;
+      }
       if (row.level < threshold) continue;
       try {
         ResetCharacter(VeskCmd, row.name);

@@ -47,6 +47,10 @@ inline constexpr const char* kOptionsRejected = "Incorect data.Level must be 1 -
 inline std::string BatchResetText(const std::string& name, bool ok) {
   return "Reset char: " + name + (ok ? " - Succesfull" : " - FAIL");
 }
+// A batch row left alone: "Not reset, value beyond 32 bits: <name> (<column> <value>)".
+inline std::string BeyondRangeText(const std::string& name, const std::string& unreadable) {
+  return text::kValueBeyond32Bits + name + " (" + unreadable + ")";
+}
 inline std::string TickTryText(const std::string& name) { return "Try to reset: " + name; }
 inline std::string TickResetText(const std::string& name, bool ok) {
   return "Reset char: " + name + (ok ? " - succesfull" : " - unsuccesfull");
