@@ -182,6 +182,22 @@ TEST_F(DorrowWindow, BatchResetGoesOnPastARowThatFails) {
   PressButton(box, IDOK);
 }
 
+TEST_F(DorrowWindow, BatchResetLeavesALevelBeyond32BitsAndSaysSo) {
+  db_->Insert({"Giant", "acc11", 2147483648LL, 10, 5000});  // the last row the batch reads
+  DorrowRun run(ConfigText("Meridal", "", ""));
+  run.Start();
+  std::vector<CharacterRow> expected = db_->Table();
+  for (CharacterRow& row : expected) {
+    if (row.name == "Giant") continue;
+    row.level = 1;
+    row.experience = 0;
+  }
+  run.ClickAndWait(run.resetChars);  // threshold 0: every character
+  EXPECT_EQ("Not reset, value beyond 32 bits: Giant (cLevel 2147483648)", run.Status());
+  EXPECT_EQ(expected, db_->Table());
+  EXPECT_EQ(0, run.BoxCount());
+}
+
 TEST_F(DorrowWindow, AutoResetChargesMoneyAndResetsPlayerKillState) {
   DorrowRun run(ConfigText("Meridal", "", "", "300", "1000", "1"));
   run.Start();
