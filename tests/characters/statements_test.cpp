@@ -196,9 +196,9 @@ TEST_P(Statements, ValuesBeyond32BitsLeaveTheirRowAsItIsAndAreNamed) {
     EXPECT_NE(std::string::npos, text.find("5000000000")) << e.what();
     EXPECT_NE(std::string::npos, text.find("money")) << e.what();  // labels come in the engine's letter case
   }
-  EXPECT_EQ(1, ReadQuickInfo(query_, "Aldren")->level);
   ResetCharacter(command_, "Faro");  // the refused read left no lock behind
   EXPECT_EQ(1, db_->Row("Faro")->level);
+  EXPECT_EQ(1, ReadQuickInfo(query_, "Aldren")->level);
 }
 
 TEST_P(Statements, RowsWithoutANameAreLeftOutAndNoOtherRowIsTouched) {
