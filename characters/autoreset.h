@@ -8,12 +8,17 @@
 
 struct TickReport {
   std::vector<std::string> moneyOutOfRange;  // qualifying characters left alone: their new money would not fit
+  std::vector<std::string> unreadable;       // characters left alone: "<name> (<column> <value>)", beyond 32 bits
   std::string statusText;                     // the status line's text at the end of the tick
 };
+
+// Characters whose updates are committed together.
+constexpr size_t kCharactersPerCommit = 1000;
 
 // One auto-reset pass over every character: reset and charge those at or above level that hold at least
 // gold, and, when pkReset is on, set the player-kill state of every character whose pkLevel is not 3.
 // setLog receives each text of the log label. A failing row source or player-kill update ends the pass
-// with DatabaseError; a failing reset with charge is logged and the pass goes on.
+// with DatabaseError, keeping what the pass did before; a failing reset with charge is logged and the
+// pass goes on. The updates are committed in groups of kCharactersPerCommit characters.
 TickReport RunAutoResetTick(DataComponent& query, DataComponent& command, int32_t level, int32_t gold, bool pkReset,
                             const std::function<void(const std::string&)>& setLog);

@@ -48,11 +48,21 @@ void TForm1::Runautoreset1Click() { Button2.Click(); }
 void TForm1::Stopautoreset1Click() { Button2.Click(); }
 
 void TForm1::timerTimer() {
-  // While an error box is up its message loop keeps the timer firing: a database that is away overnight
-  // would otherwise fail tick after tick behind the box. The next tick after the box comes at its time.
-  if (winkit::Application::Instance().ErrorBoxShowing()) return;
   // A tick that comes due inside the batch reset is skipped; the next one comes at its normal time.
-  Exclusive([this] { RunTick(); });
+  Exclusive([this] {
+    if (!winkit::Application::Instance().ErrorBoxShowing()) {
+      RunTick();
+      return;
+    }
+    // An earlier failure's box still waits for its OK, maybe all night on an unattended server: the ticks go
+    // on behind it, and one that fails too says so in the window instead of a second box.
+    try {
+      RunTick();
+    } catch (const std::exception& failure) {
+      lbLog.SetCaption(text::kCheckFailed + LongTimeNow());
+      SetStatus(text::kCheckFailed + std::string(failure.what()));
+    }
+  });
 }
 
 void TForm1::RunTick() {

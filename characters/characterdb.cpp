@@ -1,13 +1,35 @@
 #include "characterdb.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "texts.h"
+
+namespace {
+
+// Reads the named integer columns of the current row into the targets, in order. A value beyond 32 bits
+// stops the reading and is given back as "<column> <value>".
+Unreadable ReadIntegers(const odbc::Command& c, std::initializer_list<std::pair<const char*, int32_t*>> columns) {
+  for (const auto& column : columns) {
+    try {
+      *column.second = c.Field(column.first).AsLong();
+    } catch (const odbc::Error& error) {
+      if (error.sqlState() != "22003") throw;
+      return std::string(column.first) + " " + c.Field(column.first).AsString();
+    }
+  }
+  return {};
+}
+
+}  // namespace
 
 std::vector<std::string> ReadCharacterNames(DataComponent& query) {
   return query.Run([](odbc::Command& c) {
     std::vector<std::string> names;
     c.SetCommandText(sql::kNames);
     c.Execute();
-    while (c.FetchNext()) names.push_back(c.Field("Name").AsString());
+    while (c.FetchNext())
+      if (!c.Field("Name").IsNull()) names.push_back(c.Field("Name").AsString());
     c.Close();
     return names;
   });
@@ -41,7 +63,13 @@ std::vector<LevelRow> ReadLevels(DataComponent& query) {
     std::vector<LevelRow> rows;
     c.SetCommandText(sql::kBatchRows);
     c.Execute();
-    while (c.FetchNext()) rows.push_back({c.Field("name").AsString(), c.Field("clevel").AsLong()});
+    while (c.FetchNext()) {
+      if (c.Field("name").IsNull()) continue;
+      LevelRow row;
+      row.name = c.Field("name").AsString();
+      row.unreadable = ReadIntegers(c, {{"cLevel", &row.level}});
+      rows.push_back(row);
+    }
     c.Close();
     return rows;
   });
@@ -52,27 +80,27 @@ std::vector<TickRow> ReadTickRows(DataComponent& query) {
     std::vector<TickRow> rows;
     c.SetCommandText(sql::kTickRows);
     c.Execute();
-    while (c.FetchNext())
-      rows.push_back({c.Field("name").AsString(), c.Field("clevel").AsLong(), c.Field("money").AsLong(),
-                      c.Field("pkLevel").AsLong()});
+    while (c.FetchNext()) {
+      if (c.Field("name").IsNull()) continue;
+      TickRow row;
+      row.name = c.Field("name").AsString();
+      row.unreadable = ReadIntegers(c, {{"cLevel", &row.level}, {"Money", &row.money}, {"pkLevel", &row.pkLevel}});
+      rows.push_back(row);
+    }
     c.Close();
     return rows;
   });
 }
 
-void ResetWithCharge(DataComponent& command, const std::string& name, int32_t money) {
-  command.Run([&](odbc::Command& c) {
-    c.SetCommandText(sql::kResetWithCharge);
-    c.BindInteger(1, money);
-    c.BindText(2, name);
-    c.Execute();
-  });
+void ResetWithCharge(odbc::Command& c, const std::string& name, int32_t money) {
+  c.SetCommandText(sql::kResetWithCharge);
+  c.BindInteger(1, money);
+  c.BindText(2, name);
+  c.Execute();
 }
 
-void ResetPlayerKill(DataComponent& command, const std::string& name) {
-  command.Run([&](odbc::Command& c) {
-    c.SetCommandText(sql::kPlayerKillReset);
-    c.BindText(1, name);
-    c.Execute();
-  });
+void ResetPlayerKill(odbc::Command& c, const std::string& name) {
+  c.SetCommandText(sql::kPlayerKillReset);
+  c.BindText(1, name);
+  c.Execute();
 }

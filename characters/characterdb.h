@@ -8,6 +8,7 @@
 
 // The statements of the tool on table Character. Results are read whole and the cursor closed before
 // anything else runs, so no read lock of one connection stands in the way of an update on the other.
+// A row whose Name is NULL has no name to be found by: the lists and the passes leave it out.
 
 std::vector<std::string> ReadCharacterNames(DataComponent& query);
 
@@ -24,9 +25,15 @@ std::optional<QuickInfo> ReadQuickInfo(DataComponent& query, const std::string& 
 // Level 1 and experience 0 for one character.
 void ResetCharacter(DataComponent& command, const std::string& name);
 
+// A value of a row that does not fit 32 bits, as "<column> <value>"; empty when every value fits. Such a
+// row is left alone: a value cut down to 32 bits would be another number, and writing back what was
+// computed from it would lose money or reset the wrong characters.
+using Unreadable = std::string;
+
 struct LevelRow {
   std::string name;
   int32_t level = 0;
+  Unreadable unreadable;
 };
 std::vector<LevelRow> ReadLevels(DataComponent& query);
 
@@ -35,11 +42,12 @@ struct TickRow {
   int32_t level = 0;
   int32_t money = 0;
   int32_t pkLevel = 0;
+  Unreadable unreadable;
 };
 std::vector<TickRow> ReadTickRows(DataComponent& query);
 
-// Level 1, experience 0 and the given money for one character.
-void ResetWithCharge(DataComponent& command, const std::string& name, int32_t money);
+// Level 1, experience 0 and the given money for one character, on a command of the tick's connection.
+void ResetWithCharge(odbc::Command& command, const std::string& name, int32_t money);
 
 // pkLevel 3 and pkTime -100 for one character.
-void ResetPlayerKill(DataComponent& command, const std::string& name);
+void ResetPlayerKill(odbc::Command& command, const std::string& name);

@@ -20,13 +20,15 @@ class DatabaseError : public std::runtime_error {
   bool connectionLost_;
 };
 
-// Every occurrence of the password in text replaced by asterisks (nothing to do for an empty password).
+// The password replaced by asterisks wherever it stands whole in text: not run on into letters or digits on
+// either side. Its letters inside other words stay, so a short password leaves the message readable.
 std::string WithoutPassword(std::string text, const std::string& password);
 
 // One data-access component: its own connection to the data source, opened by the first statement and
-// kept for the run. A connection that turns out to be lost is opened again and the statement runs once
-// more, so the first operation after the database comes back works; when the database is still away the
-// failure goes to the caller and the next operation tries again.
+// kept for the run. The data source's name is also the database to work in: it is chosen as the
+// connection's catalog where the driver can choose one. A connection that turns out to be lost is opened
+// again and the statement runs once more, so the first operation after the database comes back works;
+// when the database is still away the failure goes to the caller and the next operation tries again.
 class DataComponent {
  public:
   explicit DataComponent(odbc::Environment& environment) : environment_(environment) {}
@@ -53,13 +55,16 @@ class DataComponent {
         Open();
         return work(*command_);
       } catch (const odbc::Error& error) {
-        bool lost = error.connectionLost() || ConnectionDead();
-        if (lost) Drop();
-        if (lost && !fresh && !reopened) {
+        // A result left open would hold a read lock that can keep the other component's updates waiting.
+        if (command_) command_->Close();
+        DatabaseError failure = Failure(error);
+        // Inside a group the statements waiting for their commit went with the connection: running this
+        // one alone on a new connection would hide that, so the caller hears of the loss.
+        if (failure.connectionLost() && !fresh && !reopened && !grouping_) {
           reopened = true;
           continue;
         }
-        throw DatabaseError(WithoutPassword(error.what(), password_), lost);
+        throw failure;
       }
     }
   }
@@ -68,12 +73,23 @@ class DataComponent {
   // Closes the connection (the next statement opens a new one).
   void Drop();
 
+  // From BeginGroup to EndGroup the statements wait for Commit instead of each committing by itself, also
+  // on a connection opened anew meanwhile. Rollback gives up what waits; it never fails (a connection
+  // that cannot roll back is closed, which gives it up as well).
+  void BeginGroup();
+  void Commit();
+  void Rollback();
+  void EndGroup();
+
  private:
   void Open();
   bool ConnectionDead() const;
+  // The failure as the caller sees it; a lost connection is closed first.
+  DatabaseError Failure(const odbc::Error& error);
 
   odbc::Environment& environment_;
   std::string dataSource_, user_, password_;
   std::unique_ptr<odbc::Connection> connection_;
   std::unique_ptr<odbc::Command> command_;
+  bool grouping_ = false;
 };

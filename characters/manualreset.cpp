@@ -73,6 +73,10 @@ void TForm1::Button4Click() {
     for (const LevelRow& row : rows) {
       app.ProcessMessages();
       if (app.Terminated()) return;
+      if (!row.unreadable.empty()) {
+        SetStatus(BeyondRangeText(row.name, row.unreadable));
+        continue;
+      }
       if (row.level < threshold) continue;
       try {
         ResetCharacter(VeskCmd, row.name);
@@ -88,7 +92,8 @@ void TForm1::Button5Click() {
   DWORD start = GetTickCount();
   std::string wanted = Edit2.Text();
   SetStatus(text::kStartSearching);
-  // The search looks at the list as loaded; "Refresh char list" is the way to read it again.
+  // A character created since the list was read is found too.
+  Button1.Click();
   std::vector<std::string> entries;
   for (int i = 0; i < cbChars.Count(); ++i) entries.push_back(cbChars.Item(i));
   int hit = FindCharacterEntry(entries, wanted);

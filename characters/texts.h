@@ -34,6 +34,8 @@ inline constexpr const char* kAutoresetStopped = "Autoreset stopped";
 inline constexpr const char* kAutoresetStoped = "Autoreset stoped: ";
 inline constexpr const char* kNextCheck = "Time to next check: about 30 sec.";
 inline constexpr const char* kMoneyOutOfRange = "Not reset, money would leave its range: ";
+inline constexpr const char* kValueBeyond32Bits = "Not reset, value beyond 32 bits: ";
+inline constexpr const char* kCheckFailed = "Autoreset check failed: ";
 inline constexpr const char* kStart = "START";
 inline constexpr const char* kStop = "STOP";
 inline constexpr const char* kRunning = "Running";
@@ -44,6 +46,10 @@ inline constexpr const char* kOptionsRejected = "Incorect data.Level must be 1 -
 // "Reset char: <name> - Succesfull" and its siblings.
 inline std::string BatchResetText(const std::string& name, bool ok) {
   return "Reset char: " + name + (ok ? " - Succesfull" : " - FAIL");
+}
+// A batch row left alone: "Not reset, value beyond 32 bits: <name> (<column> <value>)".
+inline std::string BeyondRangeText(const std::string& name, const std::string& unreadable) {
+  return text::kValueBeyond32Bits + name + " (" + unreadable + ")";
 }
 inline std::string TickTryText(const std::string& name) { return "Try to reset: " + name; }
 inline std::string TickResetText(const std::string& name, bool ok) {

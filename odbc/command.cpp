@@ -2,6 +2,7 @@
 
 #include <sqlext.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,7 +32,12 @@ const size_t kPieceSize = 8192;
 
 int32_t FieldValue::AsLong() const {
   if (null_ || bytes_.empty()) return 0;
-  return static_cast<int32_t>(std::strtoll(bytes_.c_str(), nullptr, 10));
+  // A value cut down to 32 bits would be a different number, and a caller could write it back.
+  errno = 0;
+  long long value = std::strtoll(bytes_.c_str(), nullptr, 10);
+  if (errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
+    throw Error("22003", "the value " + bytes_ + " of column " + column_ + " does not fit a 32-bit integer");
+  return static_cast<int32_t>(value);
 }
 
 Command::Command(Connection& connection) {
@@ -133,6 +139,7 @@ void Command::Execute() {
                            &nameLength, &type, &size, &digits, &nullable),
             SQL_HANDLE_STMT, st);
       columns_[c].name = reinterpret_cast<const char*>(name);
+      values_[c].column_ = columns_[c].name;
       columns_[c].binary = IsBinaryType(type);
     }
   } else {

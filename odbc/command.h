@@ -13,7 +13,8 @@ namespace odbc {
 class FieldValue {
  public:
   bool IsNull() const { return null_; }
-  // The value as signed 32-bit (text values are parsed; an unreadable value gives 0).
+  // The value as signed 32-bit (text values are parsed; an unreadable value gives 0). A number outside
+  // the 32-bit range is refused with an Error (SQLSTATE 22003) that names the column.
   int32_t AsLong() const;
   const std::string& AsString() const { return bytes_; }
   // The raw bytes of a binary value (or the text's bytes), of any length.
@@ -23,6 +24,7 @@ class FieldValue {
   friend class Command;
   std::string bytes_;
   bool null_ = true;
+  std::string column_;
 };
 
 // A statement on a connection, reused for one statement after another. Parameters are the

@@ -48,6 +48,20 @@ void Connection::ConnectDriver(const ConnectionAttributes& attributes) {
   connected_ = true;
 }
 
+bool Connection::SelectCatalog(const std::string& name) {
+  std::vector<SQLCHAR> value(name.begin(), name.end());
+  value.push_back(0);
+  SQLRETURN rc = SQLSetConnectAttr(dbc_.get(), SQL_ATTR_CURRENT_CATALOG, value.data(), SQL_NTS);
+  if (rc == SQL_SUCCESS) return true;
+  if (rc == SQL_INVALID_HANDLE) throw Error("HY000", "invalid handle");
+  // 01S02: the driver put a value of its own in place of name. HYC00, HY092, IM001: it has no such choice.
+  Error answer = DiagnosticError(SQL_HANDLE_DBC, dbc_.get());
+  const std::string& state = answer.sqlState();
+  if (rc == SQL_SUCCESS_WITH_INFO) return state != "01S02";
+  if (state == "HYC00" || state == "HY092" || state == "IM001") return false;
+  throw answer;
+}
+
 void Connection::SetAutoCommit(bool on) {
   Check(SQLSetConnectAttr(dbc_.get(), SQL_ATTR_AUTOCOMMIT,
                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),

@@ -21,6 +21,11 @@ class Connection {
   // Through a driver connection string built from its parts (see DriverConnectionString).
   void ConnectDriver(const ConnectionAttributes& attributes);
 
+  // Makes name the connection's current database (catalog). False when the driver cannot choose one:
+  // it answers that the feature is not there, or that it put a value of its own in place of name. Any
+  // other refusal (no such database, no right to it) throws, so nothing runs on another database.
+  bool SelectCatalog(const std::string& name);
+
   void SetAutoCommit(bool on);
   void Commit();
   void Rollback();

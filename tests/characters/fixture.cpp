@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "paths.h"
 
 GameDb::GameDb(Engine engine) : engine_(engine), connection_(env_) {
@@ -22,7 +25,19 @@ void GameDb::Exec(const std::string& sql) {
   command_->Close();
 }
 
-void GameDb::Create(const std::vector<CharacterRow>& rows) {
+bool operator==(const CharacterRow& a, const CharacterRow& b) {
+  return a.name == b.name && a.accountId == b.accountId && a.level == b.level && a.experience == b.experience &&
+         a.money == b.money && a.classCode == b.classCode && a.map == b.map && a.pkLevel == b.pkLevel &&
+         a.pkTime == b.pkTime && a.nullName == b.nullName;
+}
+
+void PrintTo(const CharacterRow& r, std::ostream* out) {
+  *out << (r.nullName ? std::string("NULL") : "'" + r.name + "'") << " " << r.accountId << " level " << r.level
+       << " exp " << r.experience << " money " << r.money << " class " << r.classCode << " map "
+       << (r.map ? std::to_string(*r.map) : std::string("NULL")) << " pk " << r.pkLevel << "/" << r.pkTime;
+}
+
+void GameDb::Create(const std::vector<CharacterRow>& rows, bool nullableNames) {
   if (engine_ == Engine::Postgres) {
     Exec("DROP TABLE IF EXISTS Character CASCADE");
     Exec("DROP FUNCTION IF EXISTS refuse_update() CASCADE");
@@ -30,7 +45,8 @@ void GameDb::Create(const std::vector<CharacterRow>& rows) {
     Exec("DROP TABLE IF EXISTS Character");
   }
   Exec(
-      "CREATE TABLE Character (Name VARCHAR(10) NOT NULL PRIMARY KEY, AccountID VARCHAR(10) NOT NULL, "
+      std::string("CREATE TABLE Character (Name VARCHAR(10) ") + (nullableNames ? "" : "NOT NULL PRIMARY KEY") +
+      ", AccountID VARCHAR(10) NOT NULL, "
       "cLevel INTEGER NOT NULL, Experience BIGINT NOT NULL, Money INTEGER NOT NULL, Class INTEGER NOT NULL, "
       "MapNumber INTEGER, pkLevel INTEGER NOT NULL, pkTime INTEGER NOT NULL)");
   if (engine_ == Engine::Sqlite) Exec("BEGIN");
@@ -38,18 +54,22 @@ void GameDb::Create(const std::vector<CharacterRow>& rows) {
   if (engine_ == Engine::Sqlite) Exec("COMMIT");
 }
 
+void GameDb::WidenIntegers() {
+  if (engine_ == Engine::Postgres)
+    Exec("ALTER TABLE Character ALTER COLUMN cLevel TYPE BIGINT, ALTER COLUMN Money TYPE BIGINT");
+}
+
 void GameDb::Insert(const CharacterRow& r) {
+  // The numbers go in as literals: some are beyond what a 32-bit parameter holds.
   command_->SetCommandText(
       "INSERT INTO Character (Name, AccountID, cLevel, Experience, Money, Class, MapNumber, pkLevel, pkTime) "
-      "VALUES (?, ?, ?, " +
-      std::to_string(r.experience) + ", " + std::to_string(r.money) + ", ?, " +
-      (r.map ? std::to_string(*r.map) : std::string("NULL")) + ", ?, ?)");
-  command_->BindText(1, r.name);
-  command_->BindText(2, r.accountId);
-  command_->BindInteger(3, r.level);
-  command_->BindInteger(4, r.classCode);
-  command_->BindInteger(5, r.pkLevel);
-  command_->BindInteger(6, r.pkTime);
+      "VALUES (" + std::string(r.nullName ? "NULL" : "?") + ", ?, " + std::to_string(r.level) + ", " +
+      std::to_string(r.experience) + ", " + std::to_string(r.money) + ", " + std::to_string(r.classCode) + ", " +
+      (r.map ? std::to_string(*r.map) : std::string("NULL")) + ", " + std::to_string(r.pkLevel) + ", " +
+      std::to_string(r.pkTime) + ")");
+  int parameter = 1;
+  if (!r.nullName) command_->BindText(parameter++, r.name);
+  command_->BindText(parameter, r.accountId);
   command_->Execute();
 }
 
@@ -67,31 +87,51 @@ void GameDb::RefuseUpdatesOf(const std::string& name) {
   }
 }
 
+namespace {
+const char* const kAllColumns =
+    "SELECT Name, AccountID, cLevel, Experience, Money, Class, MapNumber, pkLevel, pkTime FROM Character";
+// Read as text: the values may be beyond what the layer's 32-bit reading accepts.
+long long Number(const odbc::FieldValue& value) { return std::stoll(value.AsString()); }
+}  // namespace
+
+CharacterRow GameDb::Current() {
+  CharacterRow r;
+  r.nullName = command_->Field("Name").IsNull();
+  r.name = command_->Field("Name").AsString();
+  r.accountId = command_->Field("AccountID").AsString();
+  r.level = Number(command_->Field("cLevel"));
+  r.experience = Number(command_->Field("Experience"));
+  r.money = Number(command_->Field("Money"));
+  r.classCode = static_cast<int>(Number(command_->Field("Class")));
+  if (command_->Field("MapNumber").IsNull())
+    r.map.reset();
+  else
+    r.map = static_cast<int>(Number(command_->Field("MapNumber")));
+  r.pkLevel = static_cast<int>(Number(command_->Field("pkLevel")));
+  r.pkTime = static_cast<int>(Number(command_->Field("pkTime")));
+  return r;
+}
+
 std::optional<CharacterRow> GameDb::Row(const std::string& name) {
-  command_->SetCommandText(
-      "SELECT Name, AccountID, cLevel, Experience, Money, Class, MapNumber, pkLevel, pkTime FROM Character "
-      "WHERE Name = ?");
+  command_->SetCommandText(std::string(kAllColumns) + " WHERE Name = ?");
   command_->BindText(1, name);
   command_->Execute();
   std::optional<CharacterRow> row;
-  if (command_->FetchNext()) {
-    CharacterRow r;
-    r.name = command_->Field("Name").AsString();
-    r.accountId = command_->Field("AccountID").AsString();
-    r.level = command_->Field("cLevel").AsLong();
-    r.experience = std::stoll(command_->Field("Experience").AsString());
-    r.money = command_->Field("Money").AsLong();
-    r.classCode = command_->Field("Class").AsLong();
-    if (command_->Field("MapNumber").IsNull())
-      r.map.reset();
-    else
-      r.map = command_->Field("MapNumber").AsLong();
-    r.pkLevel = command_->Field("pkLevel").AsLong();
-    r.pkTime = command_->Field("pkTime").AsLong();
-    row = r;
-  }
+  if (command_->FetchNext()) row = Current();
   command_->Close();
   return row;
+}
+
+std::vector<CharacterRow> GameDb::Table() {
+  command_->SetCommandText(kAllColumns);
+  command_->Execute();
+  std::vector<CharacterRow> rows;
+  while (command_->FetchNext()) rows.push_back(Current());
+  command_->Close();
+  std::sort(rows.begin(), rows.end(), [](const CharacterRow& a, const CharacterRow& b) {
+    return std::make_pair(!a.nullName, a.name) < std::make_pair(!b.nullName, b.name);
+  });
+  return rows;
 }
 
 std::vector<CharacterRow> StandardRows() {

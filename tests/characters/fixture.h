@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,17 @@
 struct CharacterRow {
   std::string name;
   std::string accountId = "acc";
-  int level = 1;
+  long long level = 1;
   long long experience = 0;
   long long money = 0;
   int classCode = 0;
   std::optional<int> map = 0;  // nullopt: NULL
   int pkLevel = 3;
   int pkTime = 0;
+  bool nullName = false;  // Name is NULL (name is then empty)
 };
+bool operator==(const CharacterRow& a, const CharacterRow& b);
+void PrintTo(const CharacterRow& row, std::ostream* out);
 
 enum class Engine { Sqlite, Postgres };
 
@@ -34,17 +38,24 @@ class GameDb {
   const char* user() const { return engine_ == Engine::Sqlite ? "" : "kit"; }
   const char* password() const { return engine_ == Engine::Sqlite ? "" : "kit"; }
 
-  // Drops and creates table Character (names unquoted) holding rows.
-  void Create(const std::vector<CharacterRow>& rows);
+  // Drops and creates table Character (names unquoted) holding rows. Name is the key, or, with
+  // nullableNames, a plain column that may be NULL or repeat.
+  void Create(const std::vector<CharacterRow>& rows, bool nullableNames = false);
+  // cLevel and Money made 64-bit where the engine's INTEGER is 32-bit (SQLite's holds 64 bits already).
+  void WidenIntegers();
   void Insert(const CharacterRow& row);
   // A trigger that refuses every update of the character of that name.
   void RefuseUpdatesOf(const std::string& name);
   void Exec(const std::string& sql);
   // The row as stored now, or nullopt.
   std::optional<CharacterRow> Row(const std::string& name);
+  // Every row as stored now, NULL names first, then by name.
+  std::vector<CharacterRow> Table();
   void Close();
 
  private:
+  CharacterRow Current();
+
   Engine engine_;
   odbc::Environment env_;
   odbc::Connection connection_;

@@ -55,11 +55,25 @@ TEST(Search, ElapsedTimeAcrossTheTickCountWrap) {
   EXPECT_EQ(0u, ElapsedTicks(7u, 7u));
 }
 
-TEST(Password, NeverInsideAnErrorText) {
-  EXPECT_EQ("login failed for sa with ***", WithoutPassword("login failed for sa with s3cret", "s3cret"));
-  EXPECT_EQ("****** x", WithoutPassword("s3crets3cret x", "s3cret"));
-  EXPECT_EQ("unchanged", WithoutPassword("unchanged", ""));
-  EXPECT_EQ("***a", WithoutPassword("aaa", "aa"));
+TEST(Password, MaskedWhereItStandsWholeAndNowhereElse) {
+  struct Case {
+    const char* text;
+    const char* password;
+    const char* shown;
+  } cases[] = {
+      // A short password leaves the words that hold its letters readable.
+      {"FATAL: password authentication failed for user \"sa\"", "a",
+       "FATAL: password authentication failed for user \"sa\""},
+      {"login failed for sa with s3cret", "s3cret", "login failed for sa with ***"},
+      {"PWD=a;UID=sa", "a", "PWD=***;UID=sa"},
+      {"password 'a' refused, 'a' again", "a", "password '***' refused, '***' again"},
+      {"a", "a", "***"},
+      {"s3crets3cret x", "s3cret", "s3crets3cret x"},
+      // Edges of the password that are no letter or digit end it whatever stands beside them.
+      {"key=p;w!x", "p;w!", "key=***x"},
+      {"unchanged", "", "unchanged"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.shown, WithoutPassword(c.text, c.password)) << c.text;
 }
 
 }  // namespace

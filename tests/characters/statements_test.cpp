@@ -3,12 +3,42 @@
 
 #include <algorithm>
 
+#include <sqlext.h>
+
+#include <fstream>
+#include <sstream>
+
 #include "autoreset.h"
 #include "characterdb.h"
 #include "fixture.h"
+#include "groupedwrites.h"
 #include "paths.h"
+#include "tempdir.h"
 
 namespace {
+
+// rows with the character of that name changed by change.
+template <class Change>
+std::vector<CharacterRow> With(std::vector<CharacterRow> rows, const std::string& name, Change change) {
+  for (CharacterRow& row : rows)
+    if (!row.nullName && row.name == name) change(row);
+  return rows;
+}
+
+void ResetAndCharged(CharacterRow& row, long long money) {
+  row.level = 1;
+  row.experience = 0;
+  row.money = money;
+}
+
+void PlayerKillCleared(CharacterRow& row) {
+  row.pkLevel = 3;
+  row.pkTime = -100;
+}
+
+GroupedWrites::Statement ResetOf(const std::string& name) {
+  return [name](odbc::Command& c) { ResetWithCharge(c, name, 7); };
+}
 
 class Statements : public ::testing::TestWithParam<Engine> {
  protected:
@@ -133,6 +163,162 @@ TEST_P(Statements, TickGoesOnPastAFailingResetAndRefusesMoneyThatWouldNotFit) {
   EXPECT_EQ("Not reset, money would leave its range: O'Brien. Time to next check: about 30 sec.", report.statusText);
 }
 
+TEST_P(Statements, ValuesBeyond32BitsLeaveTheirRowAsItIsAndAreNamed) {
+  db_->WidenIntegers();
+  db_->Insert({"Rich", "acc10", 400, 10, 5000000000LL, 0, 0, 1, 600});
+  db_->Insert({"Giant", "acc11", 2147483648LL, 10, 5000, 0, 0, 1, 600});
+  const std::vector<CharacterRow> before = db_->Table();
+  TickReport report;
+  Log(300, 1000, true, &report);
+  std::vector<CharacterRow> expected = With(before, "Aldren", [](CharacterRow& r) {
+    ResetAndCharged(r, 4000);
+    PlayerKillCleared(r);
+  });
+  expected = With(expected, "Corvin", PlayerKillCleared);
+  EXPECT_EQ(expected, db_->Table());
+  std::vector<std::string> unreadable = report.unreadable;
+  std::sort(unreadable.begin(), unreadable.end());
+  EXPECT_EQ((std::vector<std::string>{"Giant (cLevel 2147483648)", "Rich (Money 5000000000)"}), unreadable);
+  EXPECT_EQ(0u, report.statusText.find("Not reset, value beyond 32 bits: ")) << report.statusText;
+
+  // The batch's row source hands the level it cannot take over as such.
+  std::vector<LevelRow> levels = ReadLevels(query_);
+  auto giant = std::find_if(levels.begin(), levels.end(), [](const LevelRow& r) { return r.name == "Giant"; });
+  ASSERT_NE(levels.end(), giant);
+  EXPECT_EQ("cLevel 2147483648", giant->unreadable);
+  // Quick info refuses to show a number cut down to 32 bits, and says which column holds it.
+  try {
+    ReadQuickInfo(query_, "Rich");
+    ADD_FAILURE() << "quick info showed money beyond 32 bits";
+  } catch (const DatabaseError& e) {
+    std::string text = e.what();
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return static_cast<char>(tolower(c)); });
+    EXPECT_NE(std::string::npos, text.find("5000000000")) << e.what();
+    EXPECT_NE(std::string::npos, text.find("money")) << e.what();  // labels come in the engine's letter case
+  }
+  ResetCharacter(command_, "Faro");  // the refused read left no lock behind
+  EXPECT_EQ(1, db_->Row("Faro")->level);
+  EXPECT_EQ(1, ReadQuickInfo(query_, "Aldren")->level);
+}
+
+TEST_P(Statements, RowsWithoutANameAreLeftOutAndNoOtherRowIsTouched) {
+  std::vector<CharacterRow> rows = StandardRows();
+  CharacterRow nameless{"", "acc20", 400, 10, 5000, 0, 0, 1, 600};
+  nameless.nullName = true;
+  rows.push_back(nameless);
+  rows.push_back({"", "acc21", 10, 10, 7, 0, 0, 3, 0});  // really named ''
+  db_->Create(rows, true);
+  const std::vector<CharacterRow> before = db_->Table();
+
+  std::vector<std::string> names = ReadCharacterNames(query_);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"", "Aldren", "Corvin", "Elwin", "Faro", "O'Brien", "dhalia"}), names);
+  EXPECT_EQ(7u, ReadLevels(query_).size());
+
+  Log(300, 0, true);
+  std::vector<CharacterRow> expected = With(before, "Aldren", [](CharacterRow& r) {
+    ResetAndCharged(r, 5000);
+    PlayerKillCleared(r);
+  });
+  expected = With(expected, "Corvin", [](CharacterRow& r) {
+    ResetAndCharged(r, 999);
+    PlayerKillCleared(r);
+  });
+  expected = With(expected, "Elwin", [](CharacterRow& r) { ResetAndCharged(r, 0); });
+  EXPECT_EQ(expected, db_->Table());
+}
+
+TEST_P(Statements, GroupedUpdatesWaitForTheirGroupAndSurviveAFailureAmongThem) {
+  db_->RefuseUpdatesOf("Corvin");
+  {
+    GroupedWrites writes(command_, 2);
+    writes.Run(ResetOf("Aldren"));
+    writes.CharacterDone();
+    EXPECT_EQ(350, db_->Row("Aldren")->level) << "committed before its group was full";
+    writes.Run(ResetOf("Elwin"));
+    writes.CharacterDone();
+    EXPECT_EQ(1, db_->Row("Aldren")->level);
+    EXPECT_EQ(1, db_->Row("Elwin")->level);
+
+    writes.Run(ResetOf("Faro"));
+    EXPECT_THROW(writes.Run(ResetOf("Corvin")), DatabaseError);
+    EXPECT_EQ(1, db_->Row("Faro")->level) << "the update before the failure was given up";
+    EXPECT_EQ(7, db_->Row("Faro")->money);
+    writes.Run(ResetOf("dhalia"));
+    writes.Finish();
+  }
+  EXPECT_EQ(1, db_->Row("dhalia")->level);
+  EXPECT_EQ(400, db_->Row("Corvin")->level);
+  ResetCharacter(command_, "O'Brien");  // one commit per statement again
+  EXPECT_EQ(1, db_->Row("O'Brien")->level);
+}
+
+TEST_P(Statements, APassOverMoreCharactersThanOneGroupCommitsThemAll) {
+  db_->Create({});
+  db_->Exec(
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 2500) "
+      "INSERT INTO Character (Name, AccountID, cLevel, Experience, Money, Class, MapNumber, pkLevel, pkTime) "
+      "SELECT 'c' || i, 'a', 300 + i % 50, 1000, 5000, 0, 0, 1 + i % 3, 0 FROM n");
+  Log(300, 1000, true);
+  for (const CharacterRow& row : db_->Table()) {
+    ASSERT_EQ(1, row.level) << row.name;
+    ASSERT_EQ(4000, row.money) << row.name;
+    ASSERT_EQ(3, row.pkLevel) << row.name;
+  }
+}
+
+// The driver manager's record of every ODBC call of this process, kept in a file while this lives.
+class DriverManagerTrace {
+ public:
+  DriverManagerTrace(odbc::Environment& env, const std::string& file) : file_(file) {
+    SQLAllocHandle(SQL_HANDLE_DBC, env.handle(), &handle_);
+    // The driver manager runs on the Unix side and takes a Unix path.
+    std::string unixPath = file.substr(file.find(':') + 1);
+    for (char& c : unixPath)
+      if (c == '\\') c = '/';
+    SQLSetConnectAttr(handle_, SQL_ATTR_TRACEFILE, const_cast<char*>(unixPath.c_str()), SQL_NTS);
+    SQLSetConnectAttr(handle_, SQL_ATTR_TRACE, reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_ON), 0);
+  }
+  ~DriverManagerTrace() { Stop(); }
+  void Stop() {
+    if (!handle_) return;
+    SQLSetConnectAttr(handle_, SQL_ATTR_TRACE, reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_OFF), 0);
+    SQLFreeHandle(SQL_HANDLE_DBC, handle_);
+    handle_ = nullptr;
+  }
+  std::string Text() const {
+    std::ifstream in(file_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+ private:
+  std::string file_;
+  SQLHANDLE handle_ = nullptr;
+};
+
+TEST_P(Statements, TheDataSourcesNameIsChosenAsTheCatalogWhereTheDriverCan) {
+  testkit::TempDir dir;
+  DriverManagerTrace trace(env_, dir / "trace.log");
+  DataComponent fresh(env_);
+  fresh.SetLogin(db_->dataSource(), db_->user(), db_->password());
+  EXPECT_EQ(6u, ReadCharacterNames(fresh).size());
+  trace.Stop();
+  // The attempt, and the driver's answer: SQLite's says it took a value of its own, PostgreSQL's takes it.
+  std::string text = trace.Text();
+  size_t attempt = text.find("Attribute = SQL_ATTR_CURRENT_CATALOG");
+  ASSERT_NE(std::string::npos, attempt) << "no catalog was chosen";
+  size_t exit = text.find("Exit:[", attempt);
+  ASSERT_NE(std::string::npos, exit);
+  EXPECT_EQ(GetParam() == Engine::Sqlite ? "Exit:[SQL_SUCCESS_WITH_INFO]" : "Exit:[SQL_SUCCESS]",
+            text.substr(exit, text.find(']', exit) + 1 - exit));
+
+  odbc::Connection connection(env_);
+  connection.ConnectDataSource(db_->dataSource(), db_->user(), db_->password());
+  EXPECT_EQ(GetParam() == Engine::Postgres, connection.SelectCatalog(db_->dataSource()));
+}
+
 TEST_P(Statements, TickOnAnEmptyTableOnlyClearsTheLog) {
   db_->Create({});
   TickReport report;
@@ -189,6 +375,22 @@ TEST_F(Reconnect, ALostConnectionIsOpenedAgainByTheNextOperation) {
   ResetCharacter(command_, "Aldren");
   CutProgramSessions(*db_, false);
   EXPECT_EQ(6u, ReadCharacterNames(query_).size());
+  ResetCharacter(command_, "Corvin");
+  EXPECT_EQ(1, db_->Row("Corvin")->level);
+}
+
+TEST_F(Reconnect, AConnectionLostInTheMiddleOfAPassKeepsEveryOtherCharactersReset) {
+  // The update of Corvin ends its own session, as a server restart in the middle of the pass would.
+  db_->Exec("CREATE OR REPLACE FUNCTION cut_session() RETURNS trigger AS $$ BEGIN IF OLD.name = 'Corvin' THEN "
+            "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+  db_->Exec("CREATE TRIGGER cut_session BEFORE UPDATE ON Character FOR EACH ROW EXECUTE PROCEDURE cut_session()");
+  std::vector<std::string> log;
+  RunAutoResetTick(query_, command_, 300, 0, false, [&](const std::string& t) { log.push_back(t); });
+  EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "Reset char: Corvin - unsuccesfull"));
+  EXPECT_EQ(1, db_->Row("Aldren")->level);
+  EXPECT_EQ(1, db_->Row("Elwin")->level);
+  EXPECT_EQ(400, db_->Row("Corvin")->level);
+  db_->Exec("DROP TRIGGER cut_session ON Character");
   ResetCharacter(command_, "Corvin");
   EXPECT_EQ(1, db_->Row("Corvin")->level);
 }

@@ -46,17 +46,23 @@ TEST_F(DorrowWindowPg, ADatabaseAwayGivesOneBoxAndTheWindowStillTellsTheCycleRun
   EXPECT_EQ("Running", run.StateLabel());
   EXPECT_EQ(0u, run.Status().find("Autoreset start: ")) << run.Status();
 
-  // The database comes back while the box is still open: ticks wait for the box, and no second box comes.
-  AllowProgramLogin(*db_);
-  run.TimerTick();
+  // Still away at the next tick: no second box, the window says so.
   run.TimerTick();
   EXPECT_EQ(1, run.BoxCount());
-  EXPECT_EQ(350, db_->Row("Aldren")->level);
+  EXPECT_EQ(0u, run.Status().find("Autoreset check failed: ")) << run.Status();
+  EXPECT_EQ(std::string::npos, run.Status().find(kPgPassword)) << run.Status();
+  // The database comes back while the box is still open: the next tick resets.
+  AllowProgramLogin(*db_);
+  run.TimerTick();
+  EXPECT_EQ(1, run.BoxCount());
+  EXPECT_EQ(1, db_->Row("Aldren")->level);
+  EXPECT_EQ("Time to next check: about 30 sec.", run.Status());
   run.Menu(kMenuRunAutoreset);  // disabled while the cycle runs
   EXPECT_EQ("STOP", run.AutoresetCaption());
 
   PressButton(box, IDOK);
   ASSERT_TRUE(WaitUntil([&] { return run.BoxCount() == 0; }, 5000));
+  db_->Exec("UPDATE Character SET cLevel = 320 WHERE Name = 'Aldren'");
   run.TimerTick();
   EXPECT_EQ(1, db_->Row("Aldren")->level);
   EXPECT_EQ(0, run.BoxCount());

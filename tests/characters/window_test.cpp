@@ -135,6 +135,18 @@ TEST_F(DorrowWindow, SearchFindsANameInOtherLetterCase) {
   EXPECT_EQ(0u, run.Status().find("No records found.Search time: ")) << run.Status();
 }
 
+TEST_F(DorrowWindow, SearchReadsTheListAgainFirst) {
+  DorrowRun run(ConfigText("Meridal", "", ""));
+  run.Start();
+  db_->Insert({"Bryn", "acc09", 10, 0, 77, 16, 2});
+  SetEditText(run.searchEdit, "bryn");
+  run.ClickAndWait(run.search);
+  EXPECT_EQ(0u, run.Status().find("Search - succesfull.Search time: ")) << run.Status();
+  EXPECT_EQ("Bryn", ComboItem(run.combo, ComboSelected(run.combo)));
+  EXPECT_EQ(7, ComboCount(run.combo));
+  EXPECT_NE(std::string::npos, run.Grid().find("\r\nacc09\t10\t77\tKnight\tFrostvale")) << run.Grid();
+}
+
 TEST_F(DorrowWindow, BatchResetGoesOnPastARowThatFails) {
   db_->RefuseUpdatesOf("Corvin");
   DorrowRun run(ConfigText("Meridal", "", ""));
@@ -168,6 +180,22 @@ TEST_F(DorrowWindow, BatchResetGoesOnPastARowThatFails) {
   ASSERT_NE(nullptr, box);
   EXPECT_EQ("'many' is not a valid integer value", MessageBoxText(box));
   PressButton(box, IDOK);
+}
+
+TEST_F(DorrowWindow, BatchResetLeavesALevelBeyond32BitsAndSaysSo) {
+  db_->Insert({"Giant", "acc11", 2147483648LL, 10, 5000});  // the last row the batch reads
+  DorrowRun run(ConfigText("Meridal", "", ""));
+  run.Start();
+  std::vector<CharacterRow> expected = db_->Table();
+  for (CharacterRow& row : expected) {
+    if (row.name == "Giant") continue;
+    row.level = 1;
+    row.experience = 0;
+  }
+  run.ClickAndWait(run.resetChars);  // threshold 0: every character
+  EXPECT_EQ("Not reset, value beyond 32 bits: Giant (cLevel 2147483648)", run.Status());
+  EXPECT_EQ(expected, db_->Table());
+  EXPECT_EQ(0, run.BoxCount());
 }
 
 TEST_F(DorrowWindow, AutoResetChargesMoneyAndResetsPlayerKillState) {
@@ -237,6 +265,35 @@ TEST_F(DorrowWindow, AutoResetLeavesMoneyThatWouldNotFitAndSaysSo) {
   EXPECT_EQ(1, db_->Row("Corvin")->level);
   EXPECT_EQ(1000, db_->Row("Corvin")->money);
   EXPECT_EQ(1000001, db_->Row("Faro")->money);
+}
+
+TEST_F(DorrowWindow, TicksGoOnWhileAnErrorBoxWaitsAndTheirFailuresShowInTheWindow) {
+  DorrowRun run(ConfigText("Meridal", "", "", "300", "0", "0"));
+  run.Start();
+  db_->Exec("ALTER TABLE Character RENAME TO CharacterAway");
+  Click(run.autoreset);  // posted: the failing first tick's box opens inside the click
+  HWND box = run.ErrorBox();
+  ASSERT_NE(nullptr, box);
+  EXPECT_NE(std::string::npos, MessageBoxText(box).find("Character")) << MessageBoxText(box);
+  ASSERT_TRUE(WaitUntil([&] { return run.AutoresetCaption() == "STOP"; }, 5000));
+
+  // Nobody comes to press OK. The next tick fails too: the window says so, and no second box comes.
+  run.TimerTick();
+  EXPECT_EQ(1, run.BoxCount());
+  EXPECT_EQ(0u, run.Status().find("Autoreset check failed: ")) << run.Status();
+  EXPECT_NE(std::string::npos, run.Status().find("Character")) << run.Status();
+  EXPECT_EQ(0u, run.LogLabel().find("Autoreset check failed: ")) << run.LogLabel();
+
+  // The database is back: the next tick resets, with the first box still open.
+  db_->Exec("ALTER TABLE CharacterAway RENAME TO Character");
+  run.TimerTick();
+  EXPECT_EQ(1, db_->Row("Aldren")->level);
+  EXPECT_EQ(1, db_->Row("Elwin")->level);
+  EXPECT_EQ("Time to next check: about 30 sec.", run.Status());
+  EXPECT_EQ(1, run.BoxCount());
+  PressButton(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return run.BoxCount() == 0; }, 5000));
+  EXPECT_EQ("STOP", run.AutoresetCaption());
 }
 
 TEST_F(DorrowWindow, OptionsAcceptOneTo350AndRefuseTheRest) {
