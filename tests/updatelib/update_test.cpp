@@ -115,11 +115,15 @@ TEST_P(UpdateTest, TwoVersionsArriveWholeInOrder) {
                                       secondListBegin, "4.dat:1", "Drevan.EXE:150000"}),
             begun);
 
-  // app.exe comes in 4,096-byte chunks; ordinary files are counted, own files are not.
-  std::vector<DWORD> appProgress;
-  for (const EventSeen& e : events)
-    if (e.code == UPDATE_EVENT_FILE_PROGRESS && e.file == "app.exe") appProgress.push_back(e.received);
-  EXPECT_EQ(std::vector<DWORD>({4096, 8192, 10000}), appProgress);
+  // app.exe comes in chunks of at most 4,096 bytes; ordinary files are counted, own files are not.
+  DWORD appReceived = 0;
+  for (const EventSeen& e : events) {
+    if (e.code != UPDATE_EVENT_FILE_PROGRESS || e.file != "app.exe") continue;
+    EXPECT_GT(e.received, appReceived);
+    EXPECT_LE(e.received - appReceived, 4096u);
+    appReceived = e.received;
+  }
+  EXPECT_EQ(10000u, appReceived);
   EXPECT_EQ(3, events.back().fileCount);
 
   EXPECT_EQ(std::vector<std::string>({"kv_version.dat", "1.00.01/kv_filelist.dat", "1.00.01/app.exe", "1.00.01/3d.dat",

@@ -3,9 +3,18 @@
 
 // What both transports do on this side of the wire.
 
-// How many bytes are asked of the network per call: the per-call cost of the network library, not
+// The most that is asked of the network per call: the per-call cost of the network library, not
 // the bytes, decides the speed. The callback and the cancel flag still see 4,096-byte chunks.
 #define TRANSFER_BLOCK_SIZE (64 * 1024)
+
+// How much to read next when the connection holds `available` bytes: all of them, up to the large
+// block. A read asks for no more than has arrived, because it waits until it has all it asked for:
+// on a slow link a large read would hold back progress and cancel for seconds. With nothing reported
+// a small read waits for the next bytes or finds the end.
+inline DWORD ReadSizeFor(DWORD available) {
+  if (available == 0) return UPDATE_TRANSFER_CHUNK;
+  return available < TRANSFER_BLOCK_SIZE ? available : TRANSFER_BLOCK_SIZE;
+}
 
 // The local side of one download. The file grows under a temporary name in its target folder and
 // takes its real name only when the whole file has arrived, so a failed or cancelled download leaves
