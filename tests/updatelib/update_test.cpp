@@ -134,6 +134,8 @@ TEST_P(UpdateTest, TwoVersionsArriveWholeInOrder) {
 
 TEST_P(UpdateTest, RetryFromInsideTheFailureEventFetchesOnlyWhatIsMissing) {
   LayOutTwoVersions();
+  // Listed highest first: the run still takes 1.00.01 first, and the retry goes on with 1.00.02.
+  install.serverFile("kv_version.dat", "\"1.00.02\"\r\n\"1.00.01\"\r\n");
   // A new run starts in the current folder, so the second list names its folder itself.
   install.serverFile("1.00.02/kv_filelist.dat", "1 Data \"4.dat\" Drevan.EXE");
   const std::string keptFile = install.serverDir() + "\\kept-4.dat";
@@ -183,7 +185,9 @@ TEST_P(UpdateTest, RetryFromInsideTheFailureEventFetchesOnlyWhatIsMissing) {
   EXPECT_EQ(std::vector<BoxSeen>({{"error", DownloadErrorBox(SystemText(ERROR_FILE_NOT_FOUND))}}), boxes.boxes());
 }
 
-TEST_P(UpdateTest, TheRecordedVersionNeverGoesBack) {
+// The version file lists versions out of order and twice: each newer one is installed once, lowest
+// first, so none is passed over and the recorded version only goes up.
+TEST_P(UpdateTest, VersionsArriveLowestFirstEachOnce) {
   install.setLocalVersion("1.00.01");
   install.serverFile("kv_version.dat", "\"1.00.03\" \"1.00.02\" \"1.00.03\" \"1.00.01\"");
   install.serverFile("1.00.02/kv_filelist.dat", "two.dat");
@@ -197,10 +201,20 @@ TEST_P(UpdateTest, TheRecordedVersionNeverGoesBack) {
   ASSERT_TRUE(EventLog::instance().waitForEnd());
 
   EXPECT_EQ("1.00.03", install.localVersion());
-  EXPECT_FALSE(install.localExists("two.dat"));
-  EXPECT_EQ(std::vector<std::string>({"kv_version.dat", "1.00.03/kv_filelist.dat", "1.00.03/three.dat"}),
+  EXPECT_EQ("2", install.local("two.dat"));
+  EXPECT_EQ("3", install.local("three.dat"));
+  EXPECT_EQ(std::vector<std::string>({"kv_version.dat", "1.00.02/kv_filelist.dat", "1.00.02/two.dat",
+                                      "1.00.03/kv_filelist.dat", "1.00.03/three.dat"}),
             Normalised(server.served()));
-  EXPECT_EQ(std::vector<int>({5, 6, 7, 8, 6, 7, 8, 5, 9}), EventLog::instance().codes());
+  std::vector<std::string> versions, iniVersions;
+  for (const EventSeen& e : EventLog::instance().events()) {
+    if (e.code != UPDATE_EVENT_VERSION) continue;
+    versions.push_back(e.version);
+    iniVersions.push_back(e.iniVersion);
+  }
+  EXPECT_EQ(std::vector<std::string>({"1.0.1", "1.0.2", "1.0.3"}), versions);
+  EXPECT_EQ(std::vector<std::string>({"1.00.01", "1.00.02", "1.00.03"}), iniVersions);
+  EXPECT_EQ(UPDATE_EVENT_SUCCEEDED, EventLog::instance().codes().back());
   EXPECT_EQ(0, module->StartUpdate(&EventLog::Callback, nullptr)) << "nothing left to do";
 }
 
