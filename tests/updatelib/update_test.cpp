@@ -218,6 +218,30 @@ TEST_P(UpdateTest, VersionsArriveLowestFirstEachOnce) {
   EXPECT_EQ(0, module->StartUpdate(&EventLog::Callback, nullptr)) << "nothing left to do";
 }
 
+// A run cut off harder than the library can clean up after (a killed process) leaves its partial
+// download and its file list; the next start removes them, and nothing else.
+TEST_P(UpdateTest, LeftoversOfAnEarlierRunGoAtTheNextStart) {
+  install.setLocalVersion("1.00.01");
+  install.serverFile("kv_version.dat", "\"1.00.01\"");
+  const std::vector<std::string> leftovers = {"kv_filelist.dat", "kv1A2B.tmp", "kvbeef.tmp", "KV3.TMP"};
+  const std::vector<std::string> kept = {"kv12345.tmp", "kv_notes.tmp", "kvx1.tmp", "xkv1.tmp", "kv1.dat"};
+  for (const std::string& name : leftovers) install.localFile(name, "left over");
+  for (const std::string& name : kept) install.localFile(name, "the installation's own");
+  install.localFile("Data\\kv1A2B.tmp", "the installation's own");
+  TestServer server(GetParam(), install.serverDir());
+  auto module = Connected(GetParam(), server.port());
+
+  EXPECT_EQ(0, module->StartUpdate(&EventLog::Callback, nullptr)) << "nothing newer";
+
+  std::vector<std::string> names = install.localNames();
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {"Data", "kv_update.ini"});
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, names);
+  EXPECT_EQ(std::vector<std::string>({"kv1A2B.tmp"}), install.localNames("Data"));
+}
+
 TEST_P(UpdateTest, WithoutACallbackTheUpdateRunsSilently) {
   LayOutTwoVersions();
   TestServer server(GetParam(), install.serverDir());

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "local_paths.h"
+#include "run_files.h"
 
 bool PendingFile::Create(const char* finalPath) {
   Discard();
@@ -13,17 +14,20 @@ bool PendingFile::Create(const char* finalPath) {
   }
   memcpy(finalPath_, finalPath, length + 1);
 
-  // The temporary file sits beside the real one, so putting it in place is a rename, never a copy.
-  char folder[MAX_PATH];
+  // A target folder that is missing fails now, before anything is fetched.
   const char* name = LastPathComponent(finalPath_);
   size_t folderLength = static_cast<size_t>(name - finalPath_);
-  if (folderLength == 0) {
-    strcpy(folder, ".");
-  } else {
+  if (folderLength > 0) {
+    char folder[UPDATE_TEXT_SIZE];
     memcpy(folder, finalPath_, folderLength);
     folder[folderLength] = '\0';
+    DWORD attributes = GetFileAttributesA(folder);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      error_ = ERROR_PATH_NOT_FOUND;
+      return false;
+    }
   }
-  if (!GetTempFileNameA(folder, "kv", 0, tempPath_)) {
+  if (!GetTempFileNameA(".", "kv", 0, tempPath_)) {
     error_ = GetLastError();
     tempPath_[0] = '\0';
     return false;
@@ -35,6 +39,7 @@ bool PendingFile::Create(const char* finalPath) {
     tempPath_[0] = '\0';
     return false;
   }
+  mark_ = MarkRunFile(tempPath_, file_);
   return true;
 }
 
@@ -57,28 +62,34 @@ bool PendingFile::Write(const void* data, DWORD size) {
 }
 
 bool PendingFile::Commit() {
-  if (file_ != INVALID_HANDLE_VALUE) {
-    CloseHandle(file_);
-    file_ = INVALID_HANDLE_VALUE;
-  }
-  if (!MoveFileExA(tempPath_, finalPath_, MOVEFILE_REPLACE_EXISTING)) {
+  CloseFile();
+  // The current folder and the target folder are normally on one volume, where this is a rename.
+  if (!MoveFileExA(tempPath_, finalPath_, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
     error_ = GetLastError();
     Discard();
     return false;
   }
   tempPath_[0] = '\0';
+  ReleaseRunFile(mark_);
+  mark_ = -1;
   return true;
 }
 
 void PendingFile::Discard() {
-  if (file_ != INVALID_HANDLE_VALUE) {
-    CloseHandle(file_);
-    file_ = INVALID_HANDLE_VALUE;
-  }
+  CloseFile();
   if (tempPath_[0]) {
     DeleteFileA(tempPath_);
     tempPath_[0] = '\0';
   }
+  ReleaseRunFile(mark_);
+  mark_ = -1;
+}
+
+void PendingFile::CloseFile() {
+  if (file_ == INVALID_HANDLE_VALUE) return;
+  ForgetRunFileHandle(mark_);
+  CloseHandle(file_);
+  file_ = INVALID_HANDLE_VALUE;
 }
 
 bool TransferProgress::Received(DWORD bytes, DWORD expected) {

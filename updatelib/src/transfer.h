@@ -16,9 +16,10 @@ inline DWORD ReadSizeFor(DWORD available) {
   return available < TRANSFER_BLOCK_SIZE ? available : TRANSFER_BLOCK_SIZE;
 }
 
-// The local side of one download. The file grows under a temporary name in its target folder and
-// takes its real name only when the whole file has arrived, so a failed or cancelled download leaves
-// the installed file as it was.
+// The local side of one download. The file grows under a temporary name (kv, hexadecimal digits,
+// .tmp) in the current folder and takes its real name only when the whole file has arrived, so a
+// failed or cancelled download leaves the installed file as it was, and whatever a cut-off run leaves
+// is found in one place.
 class PendingFile {
  public:
   PendingFile() = default;
@@ -26,7 +27,8 @@ class PendingFile {
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
-  // False when the temporary file cannot be made; error() holds the system's code.
+  // False when the target folder is missing or the temporary file cannot be made; error() holds the
+  // system's code.
   bool Create(const char* finalPath);
   bool Write(const void* data, DWORD size);
   // Closes the file and puts it in place of finalPath.
@@ -36,9 +38,12 @@ class PendingFile {
   DWORD error() const { return error_; }
 
  private:
+  void CloseFile();
+
   char finalPath_[UPDATE_TEXT_SIZE] = "";
   char tempPath_[MAX_PATH] = "";
   HANDLE file_ = INVALID_HANDLE_VALUE;
+  int mark_ = -1;  // while the temporary file exists
   DWORD error_ = 0;
 };
 

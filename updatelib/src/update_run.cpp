@@ -6,6 +6,7 @@
 #include "local_paths.h"
 #include "messages.h"
 #include "pallix.h"
+#include "run_files.h"
 #include "script_reader.h"
 #include "version_table.h"
 
@@ -91,6 +92,7 @@ int CKVUpdateModule::UpdateRun(char* fileListName) {
       showFailure(TEXT_FILELIST_DOWNLOAD_ERROR);
       return 0;
     }
+    const int listMark = MarkRunFile(listLocal, nullptr);
 
     char versionFolder[UPDATE_TEXT_SIZE];
     snprintf(versionFolder, sizeof versionFolder, "./%s/", entry.szVersion);  // shorter than listRemote
@@ -141,6 +143,7 @@ int CKVUpdateModule::UpdateRun(char* fileListName) {
     }
     CloseScript();
     DeleteFileA(listLocal);
+    ReleaseRunFile(listMark);
     if (versionLocal[0]) DeleteFileA(versionLocal);
     m_nConnectState = CONNECT_STATE_CONNECTED;
     if (!completed) return 0;
