@@ -7,10 +7,12 @@
 #include <windows.h>
 #include <wininet.h>
 
+#ifndef PALLIX_API
 #ifdef PALLIX_BUILDING_DLL
 #define PALLIX_API __declspec(dllexport)
 #else
 #define PALLIX_API __declspec(dllimport)
+#endif
 #endif
 
 // Protocol codes: a module's protocol, the first argument of AU_CHECKUPDATE.
