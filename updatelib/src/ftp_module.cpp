@@ -106,16 +106,19 @@ int CKVFtpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
   }
 
   std::unique_ptr<BYTE[]> block(new BYTE[TRANSFER_BLOCK_SIZE]);
+  ReadPacer pacer(remote.get());
   for (;;) {
-    DWORD available = 0;
-    if (!InternetQueryDataAvailable(remote.get(), &available, 0, 0)) available = 0;
+    // Where the connection cannot say what it holds, a small read keeps the wait short.
+    DWORD size = UPDATE_TRANSFER_CHUNK;
+    if (!pacer.NextSize(&size)) size = UPDATE_TRANSFER_CHUNK;
     DWORD read = 0;
-    if (!InternetReadFile(remote.get(), block.get(), ReadSizeFor(available), &read)) {
+    if (!InternetReadFile(remote.get(), block.get(), size, &read)) {
       error = GetLastError();
       SetLastErrorMsg(2, static_cast<int>(error), nullptr);
       ShowPlainBox(TEXT_READ_ERROR, CAPTION_ERROR_KOREAN);
       return 0;
     }
+    pacer.Read(read);
     if (read == 0) break;
     if (!sizeFits || read > listedSize - progress.received()) {
       SetLastErrorMsg(2, ERROR_INVALID_DATA, nullptr);

@@ -96,19 +96,20 @@ int CKVHttpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
   TransferProgress progress(m_pfnCallback, this, m_FileInfo, m_bCancelRequest);
   progress.Begin(announced);
   std::unique_ptr<BYTE[]> block(new BYTE[TRANSFER_BLOCK_SIZE]);
+  ReadPacer pacer(request.get());
   do {
-    DWORD available = 0;
-    if (!InternetQueryDataAvailable(request.get(), &available, 0, 0)) {
-      error = GetLastError();
-      SetLastErrorMsg(2, static_cast<int>(error), nullptr);
+    DWORD size = 0;
+    if (!pacer.NextSize(&size)) {
+      SetLastErrorMsg(2, static_cast<int>(pacer.error()), nullptr);
       return 0;
     }
     DWORD read = 0;
-    if (!InternetReadFile(request.get(), block.get(), ReadSizeFor(available), &read)) {
+    if (!InternetReadFile(request.get(), block.get(), size, &read)) {
       error = GetLastError();
       SetLastErrorMsg(2, static_cast<int>(error), nullptr);
       return 0;
     }
+    pacer.Read(read);
     if (read == 0) {
       progress.ReceivedNothing();
       if (progress.received() < announced) {

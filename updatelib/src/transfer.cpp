@@ -92,6 +92,50 @@ void PendingFile::CloseFile() {
   file_ = INVALID_HANDLE_VALUE;
 }
 
+namespace {
+const double kPaceWindowSeconds = 0.1;
+}  // namespace
+
+ReadPacer::ReadPacer(HINTERNET handle) : handle_(handle) {
+  QueryPerformanceFrequency(&frequency_);
+  QueryPerformanceCounter(&lastRead_);
+}
+
+bool ReadPacer::NextSize(DWORD* size) {
+  if (largeBlocks_) {
+    *size = TRANSFER_BLOCK_SIZE;
+    return true;
+  }
+  DWORD available = 0;
+  if (!InternetQueryDataAvailable(handle_, &available, 0, 0)) {
+    error_ = GetLastError();
+    return false;
+  }
+  // With nothing reported, a small read waits for the next bytes or finds the end.
+  if (available == 0)
+    *size = UPDATE_TRANSFER_CHUNK;
+  else
+    *size = available < TRANSFER_BLOCK_SIZE ? available : TRANSFER_BLOCK_SIZE;
+  return true;
+}
+
+void ReadPacer::Read(DWORD bytes) {
+  // The pace at which the data arrives: what the reads brought over the time since the read before
+  // them, whatever this side did in between (the data gathers meanwhile). A single small read says
+  // little (the first bytes come with the answer's head), so the pace is judged on a large block's
+  // worth, or on a tenth of a second.
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  windowSeconds_ += static_cast<double>(now.QuadPart - lastRead_.QuadPart) / static_cast<double>(frequency_.QuadPart);
+  windowBytes_ += bytes;
+  lastRead_ = now;
+  if (windowBytes_ >= TRANSFER_BLOCK_SIZE || windowSeconds_ > kPaceWindowSeconds) {
+    largeBlocks_ = windowBytes_ >= TRANSFER_BLOCK_SIZE && windowSeconds_ <= kPaceWindowSeconds;
+    windowBytes_ = 0;
+    windowSeconds_ = 0;
+  }
+}
+
 bool TransferProgress::Received(DWORD bytes, DWORD expected) {
   while (bytes > 0) {
     DWORD chunk = bytes < UPDATE_TRANSFER_CHUNK ? bytes : UPDATE_TRANSFER_CHUNK;

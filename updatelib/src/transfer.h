@@ -5,16 +5,31 @@
 
 // The most that is asked of the network per call: the per-call cost of the network library, not
 // the bytes, decides the speed. The callback and the cancel flag still see 4,096-byte chunks.
-#define TRANSFER_BLOCK_SIZE (64 * 1024)
+#define TRANSFER_BLOCK_SIZE (256 * 1024)
 
-// How much to read next when the connection holds `available` bytes: all of them, up to the large
-// block. A read asks for no more than has arrived, because it waits until it has all it asked for:
-// on a slow link a large read would hold back progress and cancel for seconds. With nothing reported
-// a small read waits for the next bytes or finds the end.
-inline DWORD ReadSizeFor(DWORD available) {
-  if (available == 0) return UPDATE_TRANSFER_CHUNK;
-  return available < TRANSFER_BLOCK_SIZE ? available : TRANSFER_BLOCK_SIZE;
-}
+// How much each read of a download asks of the network. A read waits until it has all it asked for:
+// on a slow link a large read would hold back progress and cancel for seconds, while on a fast link
+// small reads cost their time per call. So a download first reads what has already arrived (the
+// connection says how much), goes over to large blocks without asking once a large block's worth
+// has come within a tenth of a second, and back as soon as the data slows down.
+class ReadPacer {
+ public:
+  explicit ReadPacer(HINTERNET handle);
+  // The size of the next read. False when the connection cannot say what it holds (error() tells why).
+  bool NextSize(DWORD* size);
+  // The read brought `bytes`.
+  void Read(DWORD bytes);
+  DWORD error() const { return error_; }
+
+ private:
+  HINTERNET handle_;
+  LARGE_INTEGER frequency_;
+  LARGE_INTEGER lastRead_;
+  double windowSeconds_ = 0;
+  DWORD windowBytes_ = 0;
+  bool largeBlocks_ = false;
+  DWORD error_ = 0;
+};
 
 // The local side of one download. The file grows under a temporary name (kv, hexadecimal digits,
 // .tmp) in the current folder and takes its real name only when the whole file has arrived, so a
