@@ -86,21 +86,6 @@ TEST_F(Drevan, HttpUpdateWithAMissingFileThenCancelKeepsTheLastCompletedVersion)
   EXPECT_NE(std::string::npos, ini.find("Version=1.00.01")) << ini;
 }
 
-// Names in a folder (files and folders).
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    std::string name = found.cFileName;
-    if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Closing the window in the middle of a download ends the process at once; the partial download and
 // the version's file list go with it, and the installed copy stays as it was.
 TEST_F(Drevan, ClosingTheWindowDuringADownloadLeavesNothingBehind) {
@@ -120,7 +105,7 @@ TEST_F(Drevan, ClosingTheWindowDuringADownloadLeavesNothingBehind) {
     HWND progress = WaitForProgressWindow(drevan->pid(), kWindowTimeoutMs);
     ASSERT_TRUE(progress);
     auto downloading = [&] {
-      for (const std::string& name : Names(install.path()))
+      for (const std::string& name : testkit::FolderNames(install.path()))
         if (name != "big.dat" && name.rfind("kv", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp")
           return true;
       return false;
@@ -133,7 +118,8 @@ TEST_F(Drevan, ClosingTheWindowDuringADownloadLeavesNothingBehind) {
     ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
     EXPECT_EQ(0u, drevan->exitCode());
     EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
-    EXPECT_EQ(std::vector<std::string>({"big.dat", "kv_update.ini", "started.txt"}), Names(install.path()));
+    EXPECT_EQ(std::vector<std::string>({"big.dat", "kv_update.ini", "started.txt"}),
+              testkit::FolderNames(install.path()));
     EXPECT_EQ(installed, testkit::ReadFile(install / "big.dat"));
     EXPECT_NE(std::string::npos, Ini().find("Version=1.00.00"));
   }
