@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <wininet.h>
 
+// A build may give PALLIX_API itself (one without export attributes chooses its exports by other means).
 #ifndef PALLIX_API
 #ifdef PALLIX_BUILDING_DLL
 #define PALLIX_API __declspec(dllexport)
