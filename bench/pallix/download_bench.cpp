@@ -1,5 +1,7 @@
 // One 200 MB download, timed: through pallix's DownloadFile (events and all) or through a bare
-// WinINet read loop with 64 KB reads, the most the platform hands over per call.
+// WinINet read loop with 64 KB reads, the most the platform hands over per call, opened with no flags
+// (as a plain client would). Afterwards the system's internet cache is rid of whatever the download
+// put there under the server's address; the bytes it held are reported.
 //   pallix_download_bench <pallix|bare> <ftp|http> <port> <remote name> <local folder>
 #include <windows.h>
 #include <wininet.h>
@@ -69,8 +71,7 @@ bool Bare(bool ftp, WORD port, const std::string& remote, const std::string& loc
   if (!conn) return false;
   HINTERNET file = nullptr;
   if (ftp) {
-    file = FtpOpenFileA(conn, remote.c_str(), GENERIC_READ,
-                        INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | FTP_TRANSFER_TYPE_BINARY, 0);
+    file = FtpOpenFileA(conn, remote.c_str(), GENERIC_READ, FTP_TRANSFER_TYPE_BINARY, 0);
   } else {
     file = HttpOpenRequestA(conn, "GET", remote.c_str(), nullptr, nullptr, nullptr, 0, 0);
     if (file && !HttpSendRequestA(file, nullptr, 0, nullptr, 0)) file = nullptr;
@@ -89,6 +90,40 @@ bool Bare(bool ftp, WORD port, const std::string& remote, const std::string& loc
   InternetCloseHandle(conn);
   InternetCloseHandle(net);
   return true;
+}
+
+// Deletes the cache entries whose address names the server on this port; returns the bytes they held.
+ULONGLONG ForgetCacheEntriesOf(WORD port) {
+  const std::string server = "127.0.0.1:" + std::to_string(port) + "/";
+  std::vector<std::string> urls;
+  ULONGLONG bytes = 0;
+  std::vector<BYTE> buffer(4096);
+  auto entry = [&] { return reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data()); };
+  auto next = [&](HANDLE search) {
+    for (;;) {
+      DWORD size = static_cast<DWORD>(buffer.size());
+      if (FindNextUrlCacheEntryA(search, entry(), &size)) return true;
+      if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
+      buffer.resize(size);
+    }
+  };
+  DWORD size = static_cast<DWORD>(buffer.size());
+  HANDLE search = FindFirstUrlCacheEntryA(nullptr, entry(), &size);
+  if (!search && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+    buffer.resize(size);
+    search = FindFirstUrlCacheEntryA(nullptr, entry(), &size);
+  }
+  if (!search) return 0;
+  do {
+    const char* url = entry()->lpszSourceUrlName;
+    if (url && strstr(url, server.c_str())) {
+      urls.push_back(url);
+      bytes += (static_cast<ULONGLONG>(entry()->dwSizeHigh) << 32) | entry()->dwSizeLow;
+    }
+  } while (next(search));
+  FindCloseUrlCache(search);
+  for (const std::string& url : urls) DeleteUrlCacheEntryA(url.c_str());
+  return bytes;
 }
 
 }  // namespace
@@ -111,12 +146,13 @@ int main(int argc, char** argv) {
   QueryPerformanceCounter(&start);
   bool ok = pallix ? ViaPallix(ftp, port, remote, localDir) : Bare(ftp, port, remote, localDir);
   QueryPerformanceCounter(&end);
+  const ULONGLONG cached = ForgetCacheEntriesOf(port);
   if (!ok) {
     fprintf(stderr, "%s %s: failed\n", argv[1], argv[2]);
     return 1;
   }
   double seconds = static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-  printf("%s %s seconds %.3f", argv[1], argv[2], seconds);
+  printf("%s %s seconds %.3f cache-bytes %llu", argv[1], argv[2], seconds, cached);
   if (pallix) printf(" progress-events %lu largest-chunk %lu", g_progressEvents, g_largestChunk);
   printf("\n");
   return 0;

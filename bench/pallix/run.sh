@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# A 200 MB file over HTTP and over FTP from the loopback test servers, in one run: pallix (through
-# DownloadFile, progress events and all), a bare WinINet read loop with 64 KB reads, and curl.
-# Runs in the environment scripts/bench.sh prepares (build/x86_64 unless KIT_BENCH_BUILD says otherwise).
-#   SIZE_MB=200 REPEAT=1 bash bench/pallix/run.sh
-# Goal: pallix at least 0.8 of the bare loop's throughput.
+# A 200 MB file over HTTP and over FTP from the loopback test servers: pallix (through DownloadFile,
+# progress events and all), a bare WinINet read loop with 64 KB reads opened with no flags, and curl.
+# Every figure is the median of REPEAT runs (at least 3); pallix and the bare loop take turns going
+# first. Runs in the environment scripts/bench.sh prepares (build/x86_64 unless KIT_BENCH_BUILD says
+# otherwise) and leaves nothing in the Wine prefix's internet cache.
+#   SIZE_MB=200 REPEAT=3 bash bench/pallix/run.sh
+# Goals: pallix at least as fast as the bare loop; over HTTP, within 2x of curl.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="${KIT_BENCH_BUILD:-$root/build/x86_64}"
 size_mb=${SIZE_MB:-200}
-repeat=${REPEAT:-1}
+repeat=${REPEAT:-3}
+[ "$repeat" -ge 3 ] || repeat=3
+prefix="${WINEPREFIX:-$build/testenv/prefix}"
+cache="$prefix/drive_c/users/$(whoami)/AppData/Local/Microsoft/Windows/INetCache"
 work=$(mktemp -d)
 servers=()
 cleanup() {
@@ -17,7 +22,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/root" "$work/local"
+mkdir -p "$work/root" "$work/local" "$cache"
 head -c $((size_mb * 1048576)) /dev/urandom >"$work/root/big.dat"
 winlocal="Z:$(echo "$work/local" | tr / '\\')"
 
@@ -30,29 +35,37 @@ start_server() {  # kind -> port
   cat "$portfile"
 }
 
-best() {  # command... -> best seconds over $repeat runs
-  local bestsec="" sec
-  for _ in $(seq "$repeat"); do
-    sec=$("$@")
-    if [ -z "$bestsec" ] || awk "BEGIN{exit !($sec < $bestsec)}"; then bestsec=$sec; fi
-  done
-  echo "$bestsec"
-}
+cache_files() { find "$cache" -type f ! -name index.dat | sort; }
 
-wine_run() {  # mode kind port -> seconds
-  local line
-  line=$("$root/cmake/wine-run.sh" "$build/bin/pallix_download_bench.exe" "$1" "$2" "$3" big.dat "$winlocal" </dev/null)
+median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+# One timed download under Wine: appends its seconds and the cache bytes it caused to $work/<mode>-<kind>.
+# The program removes the cache entries it finds; files that Wine writes to the cache without an
+# entry (its FTP client does) are counted and removed here.
+wine_run() {  # mode kind port
+  local before line seconds cached stray=0 f
+  before=$(cache_files)
+  line=$("$root/cmake/wine-run.sh" "$build/bin/pallix_download_bench.exe" "$1" "$2" "$3" big.dat "$winlocal" </dev/null | tr -d '\r')
   echo "$line" >&2
-  awk '{for (i = 1; i < NF; i++) if ($i == "seconds") print $(i + 1)}' <<<"$line"
+  seconds=$(awk '{for (i = 1; i < NF; i++) if ($i == "seconds") print $(i + 1)}' <<<"$line")
+  cached=$(awk '{for (i = 1; i < NF; i++) if ($i == "cache-bytes") print $(i + 1)}' <<<"$line")
+  while read -r f; do
+    [ -n "$f" ] || continue
+    stray=$((stray + $(stat -c %s "$f")))
+    rm -f "$f"
+  done < <(comm -13 <(echo "$before") <(cache_files))
+  echo "$seconds $((cached + stray))" >>"$work/$1-$2"
+  [ "$1" = pallix ] || return 0
+  cmp -s "$work/root/big.dat" "$work/local/big.dat" || echo "pallix's copy differs from the served file!" >&2
 }
 
-curl_run() {  # url -> seconds
-  curl -s --noproxy '*' -o "$work/local/curl.dat" -w '%{time_total}' "$1"
+curl_run() {  # kind url
+  curl -s --noproxy '*' -o "$work/local/curl.dat" -w '%{time_total}\n' "$2" >>"$work/curl-$1"
 }
 
+cache_before=$(du -sb "$cache" | cut -f1)
 http_port=$(start_server http)
 ftp_port=$(start_server ftp)
-printf '%-5s %10s %10s %10s %14s %14s\n' kind bare_s pallix_s curl_s pallix/bare pallix/curl
 for kind in http ftp; do
   port=$http_port
   url="http://127.0.0.1:$port/big.dat"
@@ -60,11 +73,36 @@ for kind in http ftp; do
     port=$ftp_port
     url="ftp://kit:kit@127.0.0.1:$port/big.dat"
   fi
-  bare=$(best wine_run bare "$kind" "$port")
-  pallix=$(best wine_run pallix "$kind" "$port")
-  cmp -s "$work/root/big.dat" "$work/local/big.dat" || echo "pallix's copy differs from the served file!" >&2
-  curl=$(best curl_run "$url")
-  # Throughput ratios: the same bytes, so the ratio of times turned round.
-  awk -v k="$kind" -v b="$bare" -v p="$pallix" -v c="$curl" -v mb="$size_mb" 'BEGIN {
-    printf "%-5s %10.3f %10.3f %10.3f %14.2f %14.2f   (%d MB; pallix %.0f MB/s)\n", k, b, p, c, b / p, c / p, mb, mb / p }'
+  for i in $(seq "$repeat"); do
+    if [ $((i % 2)) = 1 ]; then
+      wine_run bare "$kind" "$port"
+      wine_run pallix "$kind" "$port"
+    else
+      wine_run pallix "$kind" "$port"
+      wine_run bare "$kind" "$port"
+    fi
+    curl_run "$kind" "$url"
+  done
 done
+cache_after=$(du -sb "$cache" | cut -f1)
+
+echo
+echo "pallix download bench: $size_mb MB over loopback, medians of $repeat runs"
+printf '%-5s %9s %9s %9s %12s %12s %15s %15s\n' kind bare_s pallix_s curl_s bare/pallix pallix/curl bare_cache_MB pallix_cache_MB
+for kind in http ftp; do
+  bare=$(cut -d' ' -f1 "$work/bare-$kind" | median)
+  pallix=$(cut -d' ' -f1 "$work/pallix-$kind" | median)
+  curl=$(median <"$work/curl-$kind")
+  bare_cache=$(cut -d' ' -f2 "$work/bare-$kind" | median)
+  pallix_cache=$(cut -d' ' -f2 "$work/pallix-$kind" | median)
+  awk -v k="$kind" -v b="$bare" -v p="$pallix" -v c="$curl" -v bc="$bare_cache" -v pc="$pallix_cache" 'BEGIN {
+    printf "%-5s %9.3f %9.3f %9.3f %12.2f %12.2f %15.1f %15.1f\n", k, b, p, c, b / p, p / c, bc / 1048576, pc / 1048576 }'
+  echo "$kind $bare $pallix $curl" >>"$work/medians"
+done
+echo
+awk '
+  $1 == "http" { printf "goal: pallix at least as fast as the bare loop over HTTP: %.2fx the speed (%s)\n", $2 / $3, (($2 / $3 >= 1) ? "met" : "NOT met")
+                 printf "goal: pallix within 2x of curl over HTTP: %.2fx curl'\''s time (%s)\n", $3 / $4, (($3 / $4 <= 2) ? "met" : "NOT met") }
+  $1 == "ftp"  { printf "goal: pallix at least as fast as the bare loop over FTP: %.2fx the speed (%s)\n", $2 / $3, (($2 / $3 >= 1) ? "met" : "NOT met") }
+' "$work/medians"
+echo "cache left behind in the Wine prefix: $((cache_after - cache_before)) bytes"

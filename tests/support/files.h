@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace testkit {
 
@@ -8,5 +9,6 @@ std::string ReadFile(const std::string& path);             // throws when the fi
 bool FileExists(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);  // throws on failure
 void MakeDirs(const std::string& path);                   // creates every missing folder of path
+std::vector<std::string> FolderNames(const std::string& folder);  // files and folders in it, sorted
 
 }  // namespace testkit

@@ -8,7 +8,8 @@ namespace testkit {
 // FTP logins: user/password as given; HTTP serves the folder at "/".
 // Options make it misbehave (see testserver.py): {"--cut", "1.00.01/a.dat=100"} sends only the first
 // 100 bytes of that file while announcing all of it; {"--extra", "a.dat=10"} sends 10 bytes more than
-// the FTP listing says.
+// the FTP listing says; {"--slow", "a.dat=8192"} sends that file at 8,192 bytes a second; {"--cacheable"}
+// lets HTTP clients and caches keep every answer for a day.
 class TestServer {
  public:
   enum Kind { Ftp, Http };

@@ -52,6 +52,34 @@ def misbehaving_content(args, relative, real_path):
     return data
 
 
+class Paced:
+    """A file read at most BYTES_PER_SECOND a second, in small pieces, as over a slow link."""
+
+    pieces_per_second = 20
+
+    def __init__(self, stream, bytes_per_second):
+        self.stream = stream
+        self.name = getattr(stream, "name", "")
+        self.piece = max(1, bytes_per_second // self.pieces_per_second)
+
+    def read(self, size=-1):
+        time.sleep(1.0 / self.pieces_per_second)
+        return self.stream.read(self.piece if size is None or size < 0 else min(size, self.piece))
+
+    def seek(self, *a):
+        return self.stream.seek(*a)
+
+    def tell(self):
+        return self.stream.tell()
+
+    def close(self):
+        self.stream.close()
+
+    @property
+    def closed(self):
+        return self.stream.closed
+
+
 def serve_http(args):
     class Handler(http.server.SimpleHTTPRequestHandler):
         def __init__(self, *a, **kw):
@@ -60,22 +88,42 @@ def serve_http(args):
         def log_message(self, *a):
             pass
 
+        def end_headers(self):
+            if args.cacheable:
+                # What a server that wants its files kept says: a cache may serve them for a day.
+                self.send_header("Cache-Control", "public, max-age=86400")
+                self.send_header("Expires", self.date_time_string(time.time() + 86400))
+            super().end_headers()
+
         def do_GET(self):
             path = self.path.split("?")[0]
             log_request(args.log, path)
             relative = path.lstrip("/")
             real = os.path.join(args.root, relative)
             data = misbehaving_content(args, relative, real) if os.path.isfile(real) else None
-            if data is None:
+            rate = byte_counts(args.slow).get(relative) if os.path.isfile(real) else None
+            if data is None and rate is None:
                 super().do_GET()
                 return
-            # Announce the whole file, send what the option leaves, then drop the connection.
+            # Announce the whole file, send what the options leave at their pace, then drop the connection.
             self.send_response(200)
             self.send_header("Content-Type", "application/octet-stream")
             self.send_header("Content-Length", str(os.path.getsize(real)))
             self.end_headers()
-            self.wfile.write(data)
-            self.wfile.flush()
+            stream = io.BytesIO(data) if data is not None else open(real, "rb")
+            if rate is not None:
+                stream = Paced(stream, rate)
+            try:
+                while True:
+                    piece = stream.read(65536)
+                    if not piece:
+                        break
+                    self.wfile.write(piece)
+                    self.wfile.flush()
+            except OSError:
+                pass  # the client went away (a cancelled download)
+            finally:
+                stream.close()
             self.close_connection = True
 
     class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -99,15 +147,18 @@ def serve_ftp(args):
     auth.add_user(args.user, args.password, args.root, perm="elr")
 
     class Filesystem(AbstractedFS):
-        # Listings show the real size; a file named by --cut or --extra sends other bytes.
+        # Listings show the real size; a file named by --cut or --extra sends other bytes, one named
+        # by --slow sends them at its pace.
         def open(self, filename, mode):
             relative = os.path.relpath(filename, args.root).replace(os.sep, "/")
             data = misbehaving_content(args, relative, filename)
+            rate = byte_counts(args.slow).get(relative)
             if data is None:
-                return super().open(filename, mode)
-            stream = io.BytesIO(data)
-            stream.name = filename
-            return stream
+                stream = super().open(filename, mode)
+            else:
+                stream = io.BytesIO(data)
+                stream.name = filename
+            return stream if rate is None else Paced(stream, rate)
 
     class Handler(FTPHandler):
         authorizer = auth
@@ -138,6 +189,10 @@ def main():
     # listing or Content-Length announce all of it (--cut PATH=N), or N bytes more than it holds (--extra PATH=N).
     p.add_argument("--cut", action="append", metavar="PATH=N")
     p.add_argument("--extra", action="append", metavar="PATH=N")
+    # HTTP answers that allow any cache to keep them for a day (Cache-Control, Expires).
+    p.add_argument("--cacheable", action="store_true")
+    # A slow link: send that file at N bytes a second, in pieces twenty times a second (--slow PATH=N).
+    p.add_argument("--slow", action="append", metavar="PATH=N")
     args = p.parse_args()
 
     # Let go of the test runner's output pipes at once: a server left behind by a crashed test must

@@ -161,6 +161,38 @@ TEST(VersionTable, HoldsAtMost999NewerVersions) {
   EXPECT_EQ(1, NewVersions("0.0.0", "\"0.0.0\"\n" + ManyVersions(999)).result) << "versions not newer do not count";
 }
 
+// The folders an update visits, in the order it installs them.
+std::vector<std::string> InstallSequence(const std::string& local, const std::string& script) {
+  testkit::TempDir dir;
+  testkit::WriteFile(dir / "kv_version.dat", script);
+  EXPECT_TRUE(OpenScript((dir / "kv_version.dat").c_str()));
+  std::vector<UPDATE_VERSION_ENTRY_STRUCT> table(UPDATE_MAX_NEW_VERSIONS);
+  int count = 0;
+  CollectNewVersions(ParseVersionText(local.c_str()).dwPackedVersion, table.data(), UPDATE_MAX_NEW_VERSIONS, &count);
+  CloseScript();
+  std::vector<int> order(UPDATE_MAX_NEW_VERSIONS);
+  std::vector<std::string> folders;
+  for (int i = 0, n = InstallOrder(table.data(), count, order.data()); i < n; ++i)
+    folders.push_back(table[order[i]].szVersion);
+  return folders;
+}
+
+TEST(VersionTable, InstallsLowestFirstEachVersionOnce) {
+  const struct {
+    const char* local;
+    const char* script;
+    std::vector<std::string> folders;
+  } cases[] = {
+      {"1.00.00", "\"1.00.02\" \"1.00.01\"", {"1.00.01", "1.00.02"}},
+      {"1.00.01", "\"1.00.03\" \"1.00.01\" \"1.00.02\" \"1.00.03\"", {"1.00.02", "1.00.03"}},
+      {"1.00.00", "\"1.02.03\" \"1.2.3\" \"1.1.0\"", {"1.1.0", "1.02.03"}},  // the first folder of a version
+      {"0.0.0", "\"2.0.0\" \"1.255.255\" \"10.0.0\" \"1.0.0\"", {"1.0.0", "1.255.255", "2.0.0", "10.0.0"}},
+      {"1.00.00", "\"0.09.00\"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.folders, InstallSequence(c.local, c.script)) << c.script;
+  EXPECT_EQ(999u, InstallSequence("0.0.0", ManyVersions(999)).size());
+}
+
 TEST(LocalPaths, FoldersFromTheServerStayInsideTheInstallation) {
   const std::vector<std::pair<std::string, bool>> cases = {
       {"", true},           {"Data", true},          {"Data\\Sub", true},     {"Data/Sub", true},

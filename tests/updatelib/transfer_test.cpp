@@ -2,7 +2,11 @@
 // installed file.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <algorithm>
 #include <memory>
+#include <thread>
 
 #include "box_watcher.h"
 #include "module_probe.h"
@@ -13,6 +17,10 @@ namespace {
 
 const char kKoreanError[] = "\xBF\xA1\xB7\xAF\xBF\xA1\xB7\xAF";
 const std::string kInstalled = "the installed copy";
+
+std::string Describe(const EventSeen& e) {
+  return std::to_string(e.code) + " " + e.file + " " + std::to_string(e.size) + "/" + std::to_string(e.received);
+}
 
 class TransferTest : public ::testing::TestWithParam<testkit::TestServer::Kind> {
  protected:
@@ -66,13 +74,19 @@ TEST_P(TransferTest, AFileComesInChunksOf4096Bytes) {
   ASSERT_EQ(1, Download(*module, "./1.02.03/Data/a.dat"));
   EXPECT_EQ(content, install.local("a.dat")) << "the installed file is replaced once the new one is whole";
 
-  std::vector<std::string> seen;
-  for (const EventSeen& e : EventLog::instance().events())
-    seen.push_back(std::to_string(e.code) + " " + e.file + " " + std::to_string(e.size) + "/" +
-                   std::to_string(e.received));
-  EXPECT_EQ(std::vector<std::string>({"6 a.dat 10000/0", "7 a.dat 10000/4096", "7 a.dat 10000/8192",
-                                      "7 a.dat 10000/10000", "8 a.dat 10000/10000"}),
-            seen);
+  // Begin, progress in steps of at most 4,096 bytes (as the bytes arrive), done.
+  std::vector<EventSeen> events = EventLog::instance().events();
+  ASSERT_GE(events.size(), 5u);
+  EXPECT_EQ("6 a.dat 10000/0", Describe(events.front()));
+  EXPECT_EQ("8 a.dat 10000/10000", Describe(events.back()));
+  DWORD previous = 0;
+  for (size_t i = 1; i + 1 < events.size(); ++i) {
+    EXPECT_EQ(UPDATE_EVENT_FILE_PROGRESS, events[i].code) << Describe(events[i]);
+    EXPECT_GT(events[i].received, previous) << Describe(events[i]);
+    EXPECT_LE(events[i].received - previous, 4096u) << Describe(events[i]);
+    previous = events[i].received;
+  }
+  EXPECT_EQ(10000u, previous);
 
   // Into a folder, with or without its final backslash.
   CreateDirectoryA("Temp", nullptr);
@@ -83,15 +97,51 @@ TEST_P(TransferTest, AFileComesInChunksOf4096Bytes) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
-TEST_P(TransferTest, AFileChangedOnTheServerIsFetchedAnew) {
+// The system's internet cache entries whose address names the server on this port.
+std::vector<std::string> CacheEntriesOf(int port) {
+  const std::string server = "127.0.0.1:" + std::to_string(port) + "/";
+  std::vector<std::string> urls;
+  std::vector<BYTE> buffer(4096);
+  DWORD size = static_cast<DWORD>(buffer.size());
+  auto entry = [&] { return reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data()); };
+  HANDLE search = FindFirstUrlCacheEntryA(nullptr, entry(), &size);
+  if (!search && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+    buffer.resize(size);
+    search = FindFirstUrlCacheEntryA(nullptr, entry(), &size);
+  }
+  if (!search) return urls;
+  for (;;) {
+    if (entry()->lpszSourceUrlName && strstr(entry()->lpszSourceUrlName, server.c_str()))
+      urls.push_back(entry()->lpszSourceUrlName);
+    size = static_cast<DWORD>(buffer.size());
+    if (FindNextUrlCacheEntryA(search, entry(), &size)) continue;
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+    buffer.resize(size);
+    size = static_cast<DWORD>(buffer.size());
+    if (!FindNextUrlCacheEntryA(search, entry(), &size)) break;
+    if (entry()->lpszSourceUrlName && strstr(entry()->lpszSourceUrlName, server.c_str()))
+      urls.push_back(entry()->lpszSourceUrlName);
+  }
+  FindCloseUrlCache(search);
+  return urls;
+}
+
+// Even when the server allows caching, every download asks the server again (a cached version file
+// would hide a new version) and leaves nothing in the system's internet cache.
+TEST_P(TransferTest, AFileChangedOnTheServerIsFetchedAnewAndNeverCached) {
   install.serverFile("kv_version.dat", "\"1.00.01\"");
-  testkit::TestServer server(GetParam(), install.serverDir());
+  testkit::TestServer server(GetParam(), install.serverDir(), "kit", "kit", {"--cacheable"});
   auto module = Module(server);
   ASSERT_EQ(1, Download(*module, "kv_version.dat"));
   EXPECT_EQ("\"1.00.01\"", install.local("kv_version.dat"));
   install.serverFile("kv_version.dat", "\"1.00.02\"");
   ASSERT_EQ(1, Download(*module, "kv_version.dat"));
   EXPECT_EQ("\"1.00.02\"", install.local("kv_version.dat"));
+  EXPECT_EQ(std::vector<std::string>({"kv_version.dat", "kv_version.dat"}), Normalised(server.served()));
+  // Wine's FTP client writes its downloads into the cache whatever the request says.
+  if (!ftp()) {
+    EXPECT_EQ(std::vector<std::string>(), CacheEntriesOf(server.port()));
+  }
 }
 
 TEST_P(TransferTest, AnEmptyFileIsComplete) {
@@ -192,6 +242,61 @@ TEST_P(TransferTest, ACancelStopsBetweenChunksAndLeavesNoTrace) {
   EXPECT_EQ(2u, EventLog::instance().events().size()) << "it stops after the chunk that saw the flag";
   EXPECT_FALSE(install.localExists("big.dat"));
   ExpectOnlyTheInstalledFile("cancel");
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// On a slow link a read waits only for what has arrived: progress comes several times a second in
+// chunks of at most 4,096 bytes, and a cancel takes effect at the next chunk.
+TEST_P(TransferTest, OnASlowLinkProgressAndCancelStayLive) {
+  const std::string content = Pattern(24 * 1024, 13);
+  install.serverFile("slow.dat", content);
+  testkit::TestServer server(GetParam(), install.serverDir(), "kit", "kit", {"--slow", "slow.dat=8192"});
+  auto module = Module(server);
+
+  std::vector<ULONGLONG> times;
+  EventLog::instance().hook = [&](int event, void*) {
+    if (event == UPDATE_EVENT_FILE_BEGIN || event == UPDATE_EVENT_FILE_PROGRESS) times.push_back(GetTickCount64());
+  };
+  ASSERT_EQ(1, Download(*module, "slow.dat"));
+  EventLog::instance().hook = nullptr;
+  EXPECT_EQ(content, install.local("slow.dat"));
+  ASSERT_GE(times.size(), 2u);
+  ULONGLONG longestWait = 0;
+  for (size_t i = 1; i < times.size(); ++i) longestWait = std::max(longestWait, times[i] - times[i - 1]);
+  EXPECT_LT(longestWait, 1000u) << "the longest time between two events, of a download taking "
+                                << times.back() - times.front() << " ms";
+  DWORD previous = 0;
+  for (const EventSeen& e : EventLog::instance().events()) {
+    if (e.code != UPDATE_EVENT_FILE_PROGRESS) continue;
+    EXPECT_LE(e.received - previous, 4096u) << Describe(e);
+    previous = e.received;
+  }
+
+  // A cancel half a second into the download.
+  EventLog::instance().reset();
+  ULONGLONG cancelledAt = 0;
+  std::thread canceller;
+  EventLog::instance().hook = [&](int event, void*) {
+    if (event != UPDATE_EVENT_FILE_BEGIN) return;
+    canceller = std::thread([&] {
+      Sleep(500);
+      cancelledAt = GetTickCount64();
+      if (ftp())
+        static_cast<FtpProbe&>(*module).requestCancel();
+      else
+        static_cast<HttpProbe&>(*module).requestCancel();
+    });
+  };
+  EXPECT_EQ(0, Download(*module, "slow.dat"));
+  const ULONGLONG returnedAt = GetTickCount64();
+  EventLog::instance().hook = nullptr;
+  ASSERT_TRUE(canceller.joinable());
+  canceller.join();
+  EXPECT_LT(returnedAt - cancelledAt, 1000u) << "the download went on after the cancel";
+  EXPECT_EQ(content, install.local("slow.dat")) << "the copy already there stays";
+  std::vector<std::string> names = install.localNames();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::vector<std::string>({"kv_update.ini", "slow.dat"}), names);
   EXPECT_TRUE(boxes.boxes().empty());
 }
 

@@ -96,17 +96,7 @@ bool Installation::localExists(const std::string& relative) const {
 }
 
 std::vector<std::string> Installation::localNames(const std::string& relative) const {
-  std::vector<std::string> names;
-  std::string pattern = installDir() + (relative.empty() ? "" : "\\" + relative) + "\\*";
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    std::string name = found.cFileName;
-    if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  return names;
+  return testkit::FolderNames(installDir() + (relative.empty() ? "" : "\\" + relative));
 }
 
 void Installation::setLocalVersion(const std::string& version) {

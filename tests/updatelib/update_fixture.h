@@ -61,7 +61,7 @@ class Installation {
   void localFile(const std::string& relative, const std::string& bytes);
   std::string local(const std::string& relative) const;
   bool localExists(const std::string& relative) const;
-  // Names in a folder of the installation (files and folders, not "." and "..").
+  // Names in a folder of the installation (files and folders, not "." and ".."), sorted.
   std::vector<std::string> localNames(const std::string& relative = "") const;
   void setLocalVersion(const std::string& version);
   std::string localVersion() const;

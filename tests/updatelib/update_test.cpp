@@ -115,11 +115,15 @@ TEST_P(UpdateTest, TwoVersionsArriveWholeInOrder) {
                                       secondListBegin, "4.dat:1", "Drevan.EXE:150000"}),
             begun);
 
-  // app.exe comes in 4,096-byte chunks; ordinary files are counted, own files are not.
-  std::vector<DWORD> appProgress;
-  for (const EventSeen& e : events)
-    if (e.code == UPDATE_EVENT_FILE_PROGRESS && e.file == "app.exe") appProgress.push_back(e.received);
-  EXPECT_EQ(std::vector<DWORD>({4096, 8192, 10000}), appProgress);
+  // app.exe comes in chunks of at most 4,096 bytes; ordinary files are counted, own files are not.
+  DWORD appReceived = 0;
+  for (const EventSeen& e : events) {
+    if (e.code != UPDATE_EVENT_FILE_PROGRESS || e.file != "app.exe") continue;
+    EXPECT_GT(e.received, appReceived);
+    EXPECT_LE(e.received - appReceived, 4096u);
+    appReceived = e.received;
+  }
+  EXPECT_EQ(10000u, appReceived);
   EXPECT_EQ(3, events.back().fileCount);
 
   EXPECT_EQ(std::vector<std::string>({"kv_version.dat", "1.00.01/kv_filelist.dat", "1.00.01/app.exe", "1.00.01/3d.dat",
@@ -130,6 +134,8 @@ TEST_P(UpdateTest, TwoVersionsArriveWholeInOrder) {
 
 TEST_P(UpdateTest, RetryFromInsideTheFailureEventFetchesOnlyWhatIsMissing) {
   LayOutTwoVersions();
+  // Listed highest first: the run still takes 1.00.01 first, and the retry goes on with 1.00.02.
+  install.serverFile("kv_version.dat", "\"1.00.02\"\r\n\"1.00.01\"\r\n");
   // A new run starts in the current folder, so the second list names its folder itself.
   install.serverFile("1.00.02/kv_filelist.dat", "1 Data \"4.dat\" Drevan.EXE");
   const std::string keptFile = install.serverDir() + "\\kept-4.dat";
@@ -179,7 +185,9 @@ TEST_P(UpdateTest, RetryFromInsideTheFailureEventFetchesOnlyWhatIsMissing) {
   EXPECT_EQ(std::vector<BoxSeen>({{"error", DownloadErrorBox(SystemText(ERROR_FILE_NOT_FOUND))}}), boxes.boxes());
 }
 
-TEST_P(UpdateTest, TheRecordedVersionNeverGoesBack) {
+// The version file lists versions out of order and twice: each newer one is installed once, lowest
+// first, so none is passed over and the recorded version only goes up.
+TEST_P(UpdateTest, VersionsArriveLowestFirstEachOnce) {
   install.setLocalVersion("1.00.01");
   install.serverFile("kv_version.dat", "\"1.00.03\" \"1.00.02\" \"1.00.03\" \"1.00.01\"");
   install.serverFile("1.00.02/kv_filelist.dat", "two.dat");
@@ -193,11 +201,45 @@ TEST_P(UpdateTest, TheRecordedVersionNeverGoesBack) {
   ASSERT_TRUE(EventLog::instance().waitForEnd());
 
   EXPECT_EQ("1.00.03", install.localVersion());
-  EXPECT_FALSE(install.localExists("two.dat"));
-  EXPECT_EQ(std::vector<std::string>({"kv_version.dat", "1.00.03/kv_filelist.dat", "1.00.03/three.dat"}),
+  EXPECT_EQ("2", install.local("two.dat"));
+  EXPECT_EQ("3", install.local("three.dat"));
+  EXPECT_EQ(std::vector<std::string>({"kv_version.dat", "1.00.02/kv_filelist.dat", "1.00.02/two.dat",
+                                      "1.00.03/kv_filelist.dat", "1.00.03/three.dat"}),
             Normalised(server.served()));
-  EXPECT_EQ(std::vector<int>({5, 6, 7, 8, 6, 7, 8, 5, 9}), EventLog::instance().codes());
+  std::vector<std::string> versions, iniVersions;
+  for (const EventSeen& e : EventLog::instance().events()) {
+    if (e.code != UPDATE_EVENT_VERSION) continue;
+    versions.push_back(e.version);
+    iniVersions.push_back(e.iniVersion);
+  }
+  EXPECT_EQ(std::vector<std::string>({"1.0.1", "1.0.2", "1.0.3"}), versions);
+  EXPECT_EQ(std::vector<std::string>({"1.00.01", "1.00.02", "1.00.03"}), iniVersions);
+  EXPECT_EQ(UPDATE_EVENT_SUCCEEDED, EventLog::instance().codes().back());
   EXPECT_EQ(0, module->StartUpdate(&EventLog::Callback, nullptr)) << "nothing left to do";
+}
+
+// A run cut off harder than the library can clean up after (a killed process) leaves its partial
+// download and its file list; the next start removes them, and nothing else.
+TEST_P(UpdateTest, LeftoversOfAnEarlierRunGoAtTheNextStart) {
+  install.setLocalVersion("1.00.01");
+  install.serverFile("kv_version.dat", "\"1.00.01\"");
+  const std::vector<std::string> leftovers = {"kv_filelist.dat", "kv1A2B.tmp", "kvbeef.tmp", "KV3.TMP"};
+  const std::vector<std::string> kept = {"kv12345.tmp", "kv_notes.tmp", "kvx1.tmp", "xkv1.tmp", "kv1.dat"};
+  for (const std::string& name : leftovers) install.localFile(name, "left over");
+  for (const std::string& name : kept) install.localFile(name, "the installation's own");
+  install.localFile("Data\\kv1A2B.tmp", "the installation's own");
+  TestServer server(GetParam(), install.serverDir());
+  auto module = Connected(GetParam(), server.port());
+
+  EXPECT_EQ(0, module->StartUpdate(&EventLog::Callback, nullptr)) << "nothing newer";
+
+  std::vector<std::string> names = install.localNames();
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {"Data", "kv_update.ini"});
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, names);
+  EXPECT_EQ(std::vector<std::string>({"kv1A2B.tmp"}), install.localNames("Data"));
 }
 
 TEST_P(UpdateTest, WithoutACallbackTheUpdateRunsSilently) {

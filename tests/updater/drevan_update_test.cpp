@@ -86,6 +86,45 @@ TEST_F(Drevan, HttpUpdateWithAMissingFileThenCancelKeepsTheLastCompletedVersion)
   EXPECT_NE(std::string::npos, ini.find("Version=1.00.01")) << ini;
 }
 
+// Closing the window in the middle of a download ends the process at once; the partial download and
+// the version's file list go with it, and the installed copy stays as it was.
+TEST_F(Drevan, ClosingTheWindowDuringADownloadLeavesNothingBehind) {
+  const std::string installed = "the installed copy";
+  ServerFile("kv_version.dat", "\"1.00.01\"\r\n");
+  ServerFile("1.00.01\\kv_filelist.dat", "big.dat\r\n");
+  ServerFile("1.00.01\\big.dat", RandomBytes(400000, 7));
+  for (int protocol : {0, 1}) {
+    SCOPED_TRACE(protocol == 0 ? "FTP" : "HTTP");
+    testkit::WriteFile(install / "big.dat", installed);
+    WriteLocalVersion("1.00.00");
+    DeleteFileA((install / "started.txt").c_str());
+    TestServer updates(protocol == 0 ? TestServer::Ftp : TestServer::Http, server.path(), "kit", "kit",
+                       {"--slow", "1.00.01/big.dat=40000"});
+
+    auto drevan = Start(Fields(protocol, updates.port()));
+    HWND progress = WaitForProgressWindow(drevan->pid(), kWindowTimeoutMs);
+    ASSERT_TRUE(progress);
+    auto downloading = [&] {
+      for (const std::string& name : testkit::FolderNames(install.path()))
+        if (name != "big.dat" && name.rfind("kv", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp")
+          return true;
+      return false;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return downloading() && ControlText(progress, 1001) == Wide(u8"파일이름 : big.dat"); },
+                          kWindowTimeoutMs))
+        << "no download started";
+    RequestClose(progress);
+
+    ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
+    EXPECT_EQ(0u, drevan->exitCode());
+    EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
+    EXPECT_EQ(std::vector<std::string>({"big.dat", "kv_update.ini", "started.txt"}),
+              testkit::FolderNames(install.path()));
+    EXPECT_EQ(installed, testkit::ReadFile(install / "big.dat"));
+    EXPECT_NE(std::string::npos, Ini().find("Version=1.00.00"));
+  }
+}
+
 TEST_F(Drevan, AlreadyUpToDateWaitsForTheUserAndIgnoresEnterAndEsc) {
   ServerFile("kv_version.dat", "\"1.00.00\"\r\n\"0.09.00\"\r\n");
   WriteLocalVersion("1.00.00");

@@ -7,10 +7,13 @@
 #include <windows.h>
 #include <wininet.h>
 
+// A build may give PALLIX_API itself (one without export attributes chooses its exports by other means).
+#ifndef PALLIX_API
 #ifdef PALLIX_BUILDING_DLL
 #define PALLIX_API __declspec(dllexport)
 #else
 #define PALLIX_API __declspec(dllimport)
+#endif
 #endif
 
 // Protocol codes: a module's protocol, the first argument of AU_CHECKUPDATE.

@@ -9,6 +9,9 @@ namespace {
 
 // A server that answers a listing with an error is asked again at once, this many times more.
 const int kListingRetries = 3;
+// The listing and the file always come from the server, never from the system's internet cache, and
+// nothing is written to that cache.
+const DWORD kCacheFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
 const int kOpenAttempts = 10;
 const DWORD kOpenPauseMs = 100;
 
@@ -65,7 +68,7 @@ int CKVFtpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
   WIN32_FIND_DATAA found;
   HINTERNET search = nullptr;
   for (int attempt = 0;; ++attempt) {
-    search = FtpFindFirstFileA(m_hConnection, remotePath, &found, 0, 0);
+    search = FtpFindFirstFileA(m_hConnection, remotePath, &found, kCacheFlags, 0);
     if (search) break;
     error = ListingFailureCode();
     if (error != ERROR_INTERNET_EXTENDED_ERROR || attempt >= kListingRetries) {
@@ -79,8 +82,7 @@ int CKVFtpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
 
   HINTERNET opened = nullptr;
   for (int attempt = 0; attempt < kOpenAttempts && !opened; ++attempt) {
-    opened = FtpOpenFileA(m_hConnection, remotePath, GENERIC_READ,
-                          INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | FTP_TRANSFER_TYPE_BINARY, 0);
+    opened = FtpOpenFileA(m_hConnection, remotePath, GENERIC_READ, kCacheFlags | FTP_TRANSFER_TYPE_BINARY, 0);
     if (!opened) {
       m_FileInfo.dwErrorCode = FtpFailureCode();
       Sleep(kOpenPauseMs);
@@ -104,14 +106,19 @@ int CKVFtpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
   }
 
   std::unique_ptr<BYTE[]> block(new BYTE[TRANSFER_BLOCK_SIZE]);
+  ReadPacer pacer(remote.get());
   for (;;) {
+    // Where the connection cannot say what it holds, a small read keeps the wait short.
+    DWORD size = UPDATE_TRANSFER_CHUNK;
+    if (!pacer.NextSize(&size)) size = UPDATE_TRANSFER_CHUNK;
     DWORD read = 0;
-    if (!InternetReadFile(remote.get(), block.get(), TRANSFER_BLOCK_SIZE, &read)) {
+    if (!InternetReadFile(remote.get(), block.get(), size, &read)) {
       error = GetLastError();
       SetLastErrorMsg(2, static_cast<int>(error), nullptr);
       ShowPlainBox(TEXT_READ_ERROR, CAPTION_ERROR_KOREAN);
       return 0;
     }
+    pacer.Read(read);
     if (read == 0) break;
     if (!sizeFits || read > listedSize - progress.received()) {
       SetLastErrorMsg(2, ERROR_INVALID_DATA, nullptr);

@@ -8,6 +8,10 @@
 
 namespace {
 
+// Always the server's current copy, never one kept by the system's internet cache or a proxy, and
+// nothing written to that cache: a stale version file or file list would hide a new version, and
+// every download would cost its size again in the cache.
+const DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
 const int kSendAttempts = 10;
 const DWORD kSendPauseMs = 100;
 
@@ -53,7 +57,8 @@ int CKVHttpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
   RequestHandle request;
   bool sent = false;
   for (int attempt = 0; attempt < kSendAttempts && !sent; ++attempt) {
-    if (!request.get()) request.get() = HttpOpenRequestA(m_hConnection, "GET", remotePath, nullptr, nullptr, nullptr, 0, 0);
+    if (!request.get())
+      request.get() = HttpOpenRequestA(m_hConnection, "GET", remotePath, nullptr, nullptr, nullptr, kRequestFlags, 0);
     if (request.get() && HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0)) {
       sent = true;
     } else {
@@ -91,13 +96,20 @@ int CKVHttpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
   TransferProgress progress(m_pfnCallback, this, m_FileInfo, m_bCancelRequest);
   progress.Begin(announced);
   std::unique_ptr<BYTE[]> block(new BYTE[TRANSFER_BLOCK_SIZE]);
+  ReadPacer pacer(request.get());
   do {
+    DWORD size = 0;
+    if (!pacer.NextSize(&size)) {
+      SetLastErrorMsg(2, static_cast<int>(pacer.error()), nullptr);
+      return 0;
+    }
     DWORD read = 0;
-    if (!InternetReadFile(request.get(), block.get(), TRANSFER_BLOCK_SIZE, &read)) {
+    if (!InternetReadFile(request.get(), block.get(), size, &read)) {
       error = GetLastError();
       SetLastErrorMsg(2, static_cast<int>(error), nullptr);
       return 0;
     }
+    pacer.Read(read);
     if (read == 0) {
       progress.ReceivedNothing();
       if (progress.received() < announced) {

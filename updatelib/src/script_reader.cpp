@@ -1,6 +1,10 @@
 #include "script_reader.h"
 
+#include <fcntl.h>
+#include <io.h>
+#include <stdint.h>
 #include <stdlib.h>
+#include <windows.h>
 
 FILE* g_pScriptFile = nullptr;
 char g_szScriptToken[SCRIPT_TOKEN_SIZE];
@@ -45,7 +49,18 @@ void SkipToLineEnd(FILE* f) {
 
 bool OpenScript(const char* path) {
   CloseScript();
-  g_pScriptFile = fopen(path, "rb");
+  // Shared for deletion too: a script of a run cut off by the end of the process is deleted while
+  // it is still open.
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+  if (descriptor == -1) {
+    CloseHandle(file);
+    return false;
+  }
+  g_pScriptFile = _fdopen(descriptor, "rb");
+  if (!g_pScriptFile) _close(descriptor);
   return g_pScriptFile != nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "local_paths.h"
+#include "run_files.h"
 
 bool PendingFile::Create(const char* finalPath) {
   Discard();
@@ -13,17 +14,20 @@ bool PendingFile::Create(const char* finalPath) {
   }
   memcpy(finalPath_, finalPath, length + 1);
 
-  // The temporary file sits beside the real one, so putting it in place is a rename, never a copy.
-  char folder[MAX_PATH];
+  // A target folder that is missing fails now, before anything is fetched.
   const char* name = LastPathComponent(finalPath_);
   size_t folderLength = static_cast<size_t>(name - finalPath_);
-  if (folderLength == 0) {
-    strcpy(folder, ".");
-  } else {
+  if (folderLength > 0) {
+    char folder[UPDATE_TEXT_SIZE];
     memcpy(folder, finalPath_, folderLength);
     folder[folderLength] = '\0';
+    DWORD attributes = GetFileAttributesA(folder);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      error_ = ERROR_PATH_NOT_FOUND;
+      return false;
+    }
   }
-  if (!GetTempFileNameA(folder, "kv", 0, tempPath_)) {
+  if (!GetTempFileNameA(".", "kv", 0, tempPath_)) {
     error_ = GetLastError();
     tempPath_[0] = '\0';
     return false;
@@ -35,6 +39,7 @@ bool PendingFile::Create(const char* finalPath) {
     tempPath_[0] = '\0';
     return false;
   }
+  mark_ = MarkRunFile(tempPath_, file_);
   return true;
 }
 
@@ -57,27 +62,77 @@ bool PendingFile::Write(const void* data, DWORD size) {
 }
 
 bool PendingFile::Commit() {
-  if (file_ != INVALID_HANDLE_VALUE) {
-    CloseHandle(file_);
-    file_ = INVALID_HANDLE_VALUE;
-  }
-  if (!MoveFileExA(tempPath_, finalPath_, MOVEFILE_REPLACE_EXISTING)) {
+  CloseFile();
+  // The current folder and the target folder are normally on one volume, where this is a rename.
+  if (!MoveFileExA(tempPath_, finalPath_, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
     error_ = GetLastError();
     Discard();
     return false;
   }
   tempPath_[0] = '\0';
+  ReleaseRunFile(mark_);
+  mark_ = -1;
   return true;
 }
 
 void PendingFile::Discard() {
-  if (file_ != INVALID_HANDLE_VALUE) {
-    CloseHandle(file_);
-    file_ = INVALID_HANDLE_VALUE;
-  }
+  CloseFile();
   if (tempPath_[0]) {
     DeleteFileA(tempPath_);
     tempPath_[0] = '\0';
+  }
+  ReleaseRunFile(mark_);
+  mark_ = -1;
+}
+
+void PendingFile::CloseFile() {
+  if (file_ == INVALID_HANDLE_VALUE) return;
+  ForgetRunFileHandle(mark_);
+  CloseHandle(file_);
+  file_ = INVALID_HANDLE_VALUE;
+}
+
+namespace {
+const double kPaceWindowSeconds = 0.1;
+}  // namespace
+
+ReadPacer::ReadPacer(HINTERNET handle) : handle_(handle) {
+  QueryPerformanceFrequency(&frequency_);
+  QueryPerformanceCounter(&lastRead_);
+}
+
+bool ReadPacer::NextSize(DWORD* size) {
+  if (largeBlocks_) {
+    *size = TRANSFER_BLOCK_SIZE;
+    return true;
+  }
+  DWORD available = 0;
+  if (!InternetQueryDataAvailable(handle_, &available, 0, 0)) {
+    error_ = GetLastError();
+    return false;
+  }
+  // With nothing reported, a small read waits for the next bytes or finds the end.
+  if (available == 0)
+    *size = UPDATE_TRANSFER_CHUNK;
+  else
+    *size = available < TRANSFER_BLOCK_SIZE ? available : TRANSFER_BLOCK_SIZE;
+  return true;
+}
+
+void ReadPacer::Read(DWORD bytes) {
+  // The pace at which the data arrives: what the reads brought over the time since the read before
+  // them, whatever this side did in between (the data gathers meanwhile). A single small read says
+  // little (the first bytes come with the answer's head), so the pace is judged on a large block's
+  // worth, or on a tenth of a second.
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  windowSeconds_ += static_cast<double>(now.QuadPart - lastRead_.QuadPart) / static_cast<double>(frequency_.QuadPart);
+  windowBytes_ += bytes;
+  lastRead_ = now;
+  if (windowBytes_ >= TRANSFER_BLOCK_SIZE || windowSeconds_ > kPaceWindowSeconds) {
+    largeBlocks_ = windowBytes_ >= TRANSFER_BLOCK_SIZE && windowSeconds_ <= kPaceWindowSeconds;
+    windowBytes_ = 0;
+    windowSeconds_ = 0;
   }
 }
 

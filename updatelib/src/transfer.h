@@ -3,13 +3,38 @@
 
 // What both transports do on this side of the wire.
 
-// How many bytes are asked of the network per call: the per-call cost of the network library, not
+// The most that is asked of the network per call: the per-call cost of the network library, not
 // the bytes, decides the speed. The callback and the cancel flag still see 4,096-byte chunks.
-#define TRANSFER_BLOCK_SIZE (64 * 1024)
+#define TRANSFER_BLOCK_SIZE (256 * 1024)
 
-// The local side of one download. The file grows under a temporary name in its target folder and
-// takes its real name only when the whole file has arrived, so a failed or cancelled download leaves
-// the installed file as it was.
+// How much each read of a download asks of the network. A read waits until it has all it asked for:
+// on a slow link a large read would hold back progress and cancel for seconds, while on a fast link
+// small reads cost their time per call. So a download first reads what has already arrived (the
+// connection says how much), goes over to large blocks without asking once a large block's worth
+// has come within a tenth of a second, and back as soon as the data slows down.
+class ReadPacer {
+ public:
+  explicit ReadPacer(HINTERNET handle);
+  // The size of the next read. False when the connection cannot say what it holds (error() tells why).
+  bool NextSize(DWORD* size);
+  // The read brought `bytes`.
+  void Read(DWORD bytes);
+  DWORD error() const { return error_; }
+
+ private:
+  HINTERNET handle_;
+  LARGE_INTEGER frequency_;
+  LARGE_INTEGER lastRead_;
+  double windowSeconds_ = 0;
+  DWORD windowBytes_ = 0;
+  bool largeBlocks_ = false;
+  DWORD error_ = 0;
+};
+
+// The local side of one download. The file grows under a temporary name (kv, hexadecimal digits,
+// .tmp) in the current folder and takes its real name only when the whole file has arrived, so a
+// failed or cancelled download leaves the installed file as it was, and whatever a cut-off run leaves
+// is found in one place.
 class PendingFile {
  public:
   PendingFile() = default;
@@ -17,7 +42,8 @@ class PendingFile {
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
-  // False when the temporary file cannot be made; error() holds the system's code.
+  // False when the target folder is missing or the temporary file cannot be made; error() holds the
+  // system's code.
   bool Create(const char* finalPath);
   bool Write(const void* data, DWORD size);
   // Closes the file and puts it in place of finalPath.
@@ -27,9 +53,12 @@ class PendingFile {
   DWORD error() const { return error_; }
 
  private:
+  void CloseFile();
+
   char finalPath_[UPDATE_TEXT_SIZE] = "";
   char tempPath_[MAX_PATH] = "";
   HANDLE file_ = INVALID_HANDLE_VALUE;
+  int mark_ = -1;  // while the temporary file exists
   DWORD error_ = 0;
 };
 

@@ -1,4 +1,4 @@
-// One update: every newer version in the order of the version file, its file list and listed files.
+// One update: every newer version, lowest first, its file list and listed files.
 #include <stdio.h>
 #include <string.h>
 
@@ -6,7 +6,9 @@
 #include "local_paths.h"
 #include "messages.h"
 #include "pallix.h"
+#include "run_files.h"
 #include "script_reader.h"
+#include "version_table.h"
 
 namespace {
 
@@ -70,10 +72,14 @@ int CKVUpdateModule::UpdateRun(char* fileListName) {
   char tempFolder[sizeof kTempFolderSlash];
   memcpy(tempFolder, kTempFolderSlash, sizeof kTempFolderSlash);
 
-  for (int i = 0; i < m_nNewVersionCount; ++i) {
-    const UPDATE_VERSION_ENTRY_STRUCT& entry = m_NewVersions[i];
-    // A version file may list versions out of order or twice: the recorded version never goes back,
-    // and a version already reached is not fetched again.
+  // A version file may list versions out of order or twice. Each version is recorded as installed once
+  // its files are in, so a lower one taken after a higher one would be passed over for good: the run
+  // goes up one version at a time, and a failed run starts again at the first version it did not finish.
+  int order[UPDATE_MAX_NEW_VERSIONS];
+  const int versionCount = InstallOrder(m_NewVersions, m_nNewVersionCount, order);
+  for (int i = 0; i < versionCount; ++i) {
+    const UPDATE_VERSION_ENTRY_STRUCT& entry = m_NewVersions[order[i]];
+    // The recorded version never goes back.
     if (entry.UpdateVersion.dwPackedVersion <= m_LocalVersion.dwPackedVersion) continue;
 
     char listRemote[UPDATE_TEXT_SIZE];
@@ -86,6 +92,7 @@ int CKVUpdateModule::UpdateRun(char* fileListName) {
       showFailure(TEXT_FILELIST_DOWNLOAD_ERROR);
       return 0;
     }
+    const int listMark = MarkRunFile(listLocal, nullptr);
 
     char versionFolder[UPDATE_TEXT_SIZE];
     snprintf(versionFolder, sizeof versionFolder, "./%s/", entry.szVersion);  // shorter than listRemote
@@ -136,6 +143,7 @@ int CKVUpdateModule::UpdateRun(char* fileListName) {
     }
     CloseScript();
     DeleteFileA(listLocal);
+    ReleaseRunFile(listMark);
     if (versionLocal[0]) DeleteFileA(versionLocal);
     m_nConnectState = CONNECT_STATE_CONNECTED;
     if (!completed) return 0;

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 #include "script_reader.h"
 #include "version_text.h"
 
@@ -18,4 +20,19 @@ int CollectNewVersions(DWORD localPacked, UPDATE_VERSION_ENTRY_STRUCT* table, in
     if (entry.UpdateVersion.dwPackedVersion > localPacked) ++*count;
     if (*count >= capacity) return 0;
   }
+}
+
+int InstallOrder(const UPDATE_VERSION_ENTRY_STRUCT* table, int count, int* order) {
+  for (int i = 0; i < count; ++i) order[i] = i;
+  std::stable_sort(order, order + count, [table](int a, int b) {
+    return table[a].UpdateVersion.dwPackedVersion < table[b].UpdateVersion.dwPackedVersion;
+  });
+  int kept = 0;
+  for (int i = 0; i < count; ++i) {
+    if (kept > 0 &&
+        table[order[i]].UpdateVersion.dwPackedVersion == table[order[kept - 1]].UpdateVersion.dwPackedVersion)
+      continue;
+    order[kept++] = order[i];
+  }
+  return kept;
 }

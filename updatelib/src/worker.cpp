@@ -6,9 +6,11 @@
 #include "local_paths.h"
 #include "messages.h"
 #include "pallix.h"
+#include "run_files.h"
 #include "text_copy.h"
 
 int CKVUpdateModule::StartUpdateWith(UPDATE_CALLBACK_FUNC callback, char* versionFile, const char* checkFailedText) {
+  RemoveRunLeftovers();
   if (!CopyFieldText(m_szVersionFile, sizeof m_szVersionFile,
                      versionFile && *versionFile ? versionFile : "kv_version.dat")) {
     SetLastErrorMsg(2, ERROR_FILENAME_EXCED_RANGE, nullptr);
