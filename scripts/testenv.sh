@@ -125,7 +125,7 @@ wine_fonts=/usr/share/wine/fonts
 prefix_fonts="$WINEPREFIX/drive_c/windows/Fonts"
 if [ -d "$wine_fonts" ] && [ -d "$prefix_fonts" ]; then
   for f in "$wine_fonts"/*; do
-    [ -e "$prefix_fonts/${f##*/}" ] && continue
+    [ -e "$prefix_fonts/${f##*/}" ] || [ -L "$prefix_fonts/${f##*/}" ] && continue
     ln -s "$f" "$prefix_fonts/" && kit_prefix_changed=1
   done
 fi
