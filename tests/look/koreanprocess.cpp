@@ -2,6 +2,7 @@
 
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "files.h"
@@ -55,7 +56,7 @@ SIZE KoreanDialogBaseUnits(const std::string& face, int points) {
       [&] {
         if (!testkit::FileExists(result)) return false;
         try {
-          return sscanf(testkit::ReadFile(result).c_str(), "%ld %ld", &units.cx, &units.cy) == 2;
+          return std::sscanf(testkit::ReadFile(result).c_str(), "%ld %ld", &units.cx, &units.cy) == 2;
         } catch (...) {
           return false;
         }

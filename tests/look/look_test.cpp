@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -63,7 +64,7 @@ std::string PictureFolder() {
 
 void LookAt(const Row& row, const std::string& folder) {
   const DWORD start = GetTickCount();
-  Reached reached = row.reach();
+  const Reached reached = row.reach();
   if (!reached.window) {
     ADD_FAILURE() << row.name << ": " << reached.problem;
     return;
@@ -116,7 +117,13 @@ TEST(Look, EveryWindowAsTheUserSeesIt) {
       {"drevan_progress", [&] { return drevan.Progress(); }, dialog(189, 270), false, false, std::nullopt},
   };
   const std::string folder = PictureFolder();
-  for (const Row& row : rows) LookAt(row, folder);
+  for (const Row& row : rows) {
+    try {
+      LookAt(row, folder);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << row.name << ": " << e.what();
+    }
+  }
 }
 
 }  // namespace
