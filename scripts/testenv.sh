@@ -99,6 +99,9 @@ if [ ! -d "$KIT_TESTENV/locale/ko_KR.UTF-8" ]; then
 fi
 
 # --- Wine prefix -------------------------------------------------------------------------------
+# Settings a prefix needs are made once and checked cheaply afterwards; a wineserver that ran while they
+# changed is stopped, since it keeps what it read (the font list among it) for as long as it runs.
+kit_prefix_changed=""
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$KIT_WINE" wineboot -i >/dev/null 2>&1
   cat >"$KIT_TESTENV/nocrash.reg" <<'REG'
@@ -112,7 +115,35 @@ REGEDIT4
 "Auto"="0"
 REG
   "$KIT_WINE" regedit /S "$(echo "Z:$KIT_TESTENV/nocrash.reg" | tr / '\\')" >/dev/null 2>&1
+  kit_prefix_changed=1
 fi
+# Wine's own fonts (Debian's fonts-wine: "MS Sans Serif", "Tahoma", "Marlett", ...) lie in its data folder,
+# where this Wine does not find them (it asks for "<data>\../fonts"). It does read the prefix's Windows
+# fonts folder, bitmap fonts included ("MS Sans Serif" is one), so they are linked there; without them the
+# windows' dialog faces fall back to a much wider font and the caption buttons lose their symbols.
+wine_fonts=/usr/share/wine/fonts
+prefix_fonts="$WINEPREFIX/drive_c/windows/Fonts"
+if [ -d "$wine_fonts" ] && [ -d "$prefix_fonts" ]; then
+  for f in "$wine_fonts"/*; do
+    [ -e "$prefix_fonts/${f##*/}" ] || [ -L "$prefix_fonts/${f##*/}" ] && continue
+    ln -s "$f" "$prefix_fonts/" && kit_prefix_changed=1
+  done
+fi
+# Without a window manager (bare Xvfb) Wine waits 2 s for every window it hides, and it leaves the frame,
+# caption and menu bar of a "managed" window to the window manager that is not there: Wine draws them
+# itself when the prefix says its windows are not managed.
+if ! awk '/^\[Software\\\\Wine\\\\X11 Driver\]/ { s = 1; next } /^\[/ { s = 0 } s && /^"Managed"="N"/ { f = 1 } END { exit !f }' \
+     "$WINEPREFIX/user.reg" 2>/dev/null; then
+  cat >"$KIT_TESTENV/unmanaged.reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+REG
+  "$KIT_WINE" regedit /S "$(echo "Z:$KIT_TESTENV/unmanaged.reg" | tr / '\\')" >/dev/null 2>&1
+  kit_prefix_changed=1
+fi
+[ -z "$kit_prefix_changed" ] || /usr/lib/wine/wineserver -k 2>/dev/null || true
 # Started here, detached from our output: a wineserver holding a pipe open would stall whoever reads it.
 /usr/lib/wine/wineserver -p >/dev/null 2>&1 </dev/null || true
 # Wine's own services (explorer, rpcss, ...) start with the first program and inherit its output; start them

@@ -1,0 +1,69 @@
+#include "koreanprocess.h"
+
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "files.h"
+#include "paths.h"
+#include "process.h"
+#include "tempdir.h"
+#include "testserver.h"
+#include "windriver.h"
+
+namespace look {
+
+bool StartKorean(const std::string& program, const std::string& arguments, const std::string& workDir) {
+  // The build's own way of running a Windows program under Wine, told to use the Korean locale.
+  std::string line = "Z:\\usr\\bin\\env LC_ALL=ko_KR.UTF-8 LOCPATH=" +
+                     testkit::Quote(testkit::UnixPath(testkit::TestEnvDir()) + "/locale") + " " +
+                     testkit::Quote(testkit::UnixPath(testkit::SourceDir()) + "/cmake/wine-run.sh") + " " +
+                     testkit::Quote(testkit::UnixPath(program)) + " " + arguments;
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &si, &pi)) return false;
+  // Wine runs a Unix program without Windows process or thread objects; whatever it returns is not ours.
+  return true;
+}
+
+DWORD WaitForProcess(const std::string& exeName, int timeoutMs) {
+  DWORD found = 0;
+  windriver::WaitUntil(
+      [&] {
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE) return false;
+        PROCESSENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
+          if (lstrcmpiA(entry.szExeFile, exeName.c_str()) == 0) found = entry.th32ProcessID;
+        CloseHandle(snapshot);
+        return found != 0;
+      },
+      timeoutMs, 50);
+  return found;
+}
+
+SIZE KoreanDialogBaseUnits(const std::string& face, int points) {
+  testkit::TempDir dir;
+  const std::string result = dir / "units.txt";
+  if (!StartKorean(testkit::BinPath("look_dialogunits.exe"),
+                   testkit::Quote(face) + " " + std::to_string(points) + " " + testkit::Quote(result), dir.path()))
+    throw std::runtime_error("cannot start look_dialogunits.exe");
+  SIZE units{0, 0};
+  windriver::WaitUntil(
+      [&] {
+        if (!testkit::FileExists(result)) return false;
+        try {
+          return std::sscanf(testkit::ReadFile(result).c_str(), "%ld %ld", &units.cx, &units.cy) == 2;
+        } catch (...) {
+          return false;
+        }
+      },
+      30000, 50);
+  if (units.cx <= 0 || units.cy <= 0) throw std::runtime_error("look_dialogunits.exe gave no dialog base units");
+  return units;
+}
+
+}  // namespace look

@@ -1,0 +1,216 @@
+#include "lookprograms.h"
+
+#include "drevanwindows.h"
+#include "files.h"
+#include "fixture.h"
+#include "koreanprocess.h"
+#include "menuids.h"
+#include "paths.h"
+#include "screencapture.h"
+#include "windowshot.h"
+#include "windriver.h"
+
+namespace look {
+
+using windriver::WaitUntil;
+
+namespace {
+
+const int kStateTimeoutMs = 20000;
+
+Reached Problem(const std::string& why) {
+  Reached r;
+  r.problem = why;
+  return r;
+}
+
+Reached Window(HWND h) {
+  Reached r;
+  r.window = h;
+  return r;
+}
+
+HWND WaitForVisible(DWORD pid, const std::string& cls, int timeoutMs) {
+  return windriver::WaitForVisibleWindow(pid, "", cls, timeoutMs);
+}
+
+// A click as the mouse gives it, at a point of the screen.
+void MouseClick(POINT at) {
+  SetCursorPos(at.x, at.y);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+}
+
+}  // namespace
+
+// ---- Stavrun
+
+StavrunStates::StavrunStates() : run_(std::make_unique<parttwo::LauncherRun>("stavrunlook.exe")) {
+  run_->writeConfig(
+      "[main]\r\nipadd=127.0.0.1\r\nenableautorestart=1\r\nrestartinterval=20\r\n"
+      "[captions]\r\nv0v=Alpha\r\n[paths]\r\nv0v=a\\\r\n[exenames]\r\nv0v=lookalpha.exe\r\n"
+      "[parametrs]\r\nv0v=:ip: 55960\r\n[waitintervals]\r\nv0v=1000\r\n[needrestart]\r\nv0v=NO\r\n");
+  run_->addFakeServer("a", "lookalpha.exe");
+}
+
+StavrunStates::~StavrunStates() = default;
+
+Reached StavrunStates::Countdown() {
+  run_->start();
+  if (!run_->waitForLog("SplashTimer Form - > center\r", kStateTimeoutMs)) return Problem("the splash did not end");
+  main_ = run_->mainWindow();
+  HWND stop = windriver::ChildByText(main_, "stop autostart");
+  if (!stop || !windriver::IsVisible(stop)) return Problem("no countdown with \"stop autostart\" on screen");
+  return Window(main_);
+}
+
+Reached StavrunStates::Manual() {
+  if (!main_) return Problem("no main window");
+  windriver::Click(windriver::ChildByText(main_, "stop autostart"));
+  HWND ip = windriver::ChildByClass(main_, "Edit");
+  if (!WaitUntil([&] { return ip && windriver::IsVisible(ip); }, kStateTimeoutMs))
+    return Problem("\"stop autostart\" did not bring the manual panel");
+  return Window(main_);
+}
+
+Reached StavrunStates::Configuration() {
+  if (!main_) return Problem("no main window");
+  windriver::Click(windriver::ChildByText(main_, "Configuration"));
+  HWND config = WaitForVisible(run_->pid(), "TForm3", kStateTimeoutMs);
+  if (!config) return Problem("\"Configuration\" did not show the configuration window");
+  return Window(config);
+}
+
+Reached StavrunStates::Running() {
+  if (!main_) return Problem("no main window");
+  windriver::Click(windriver::ChildByText(main_, "START"));
+  if (!run_->waitForLog("Free memory ... all ok!", kStateTimeoutMs))
+    return Problem("START did not run the launch to its end; log:\n" + run_->log());
+  HWND config = windriver::FindWindowOf(run_->pid(), "", "TForm3");
+  WaitUntil([&] { return !config || !windriver::IsVisible(config); }, kStateTimeoutMs);
+  return Window(main_);
+}
+
+// ---- Dorrow
+
+Reached DorrowStates::Splash() {
+  {
+    GameDb db(Engine::Sqlite);
+    db.Create(StandardRows());
+  }
+  testkit::MakeDirs(folder_ / "Data");
+  testkit::WriteFile(folder_ / "Data\\Config.cfg", "[Meridal]\r\nDSN=Meridal\r\n[AutoReset]\r\nLevel=300\r\n");
+  process_ = std::make_unique<testkit::Process>(testkit::Quote(testkit::BinPath("Dorrow.exe")), folder_.path());
+  // Found by class alone: asking a busy program for a window title would wait until the splash is gone.
+  main_ = windriver::WaitForWindow(process_->pid(), "", "TForm1", kStateTimeoutMs);
+  if (!main_) return Problem("Dorrow did not start");
+  HWND splash = WaitForVisible(process_->pid(), "TFlashFrm", kStateTimeoutMs);
+  if (!splash) return Problem("no splash window on screen");
+  // The splash is painted once the first load has read the names and lets messages through; the load then
+  // waits a second with the splash on screen. A message the program answers marks that moment.
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutA(main_, WM_NULL, 0, 0, SMTO_NORMAL, kStateTimeoutMs, &answer);
+  WaitUntil([] { return false; }, 200);
+  if (!windriver::IsVisible(splash)) return Problem("the splash went before it could be looked at");
+  return Window(splash);
+}
+
+Reached DorrowStates::Main() {
+  if (!main_) return Problem("Dorrow is not running");
+  HWND grid = windriver::ChildByClass(main_, "WinkitGrid");
+  HWND splash = windriver::FindWindowOf(process_->pid(), "", "TFlashFrm");
+  if (!WaitUntil(
+          [&] {
+            return windriver::GetText(grid).find("AccountID") != std::string::npos && !windriver::IsVisible(splash);
+          },
+          kStateTimeoutMs))
+    return Problem("the first load did not finish");
+  return Window(main_);
+}
+
+void DorrowStates::CloseOpen() {
+  if (!open_) return;
+  windriver::Close(open_);
+  WaitUntil([&] { return !windriver::IsVisible(open_); }, kStateTimeoutMs);
+  open_ = nullptr;
+}
+
+Reached DorrowStates::Options() {
+  if (!main_) return Problem("no main window");
+  CloseOpen();
+  windriver::Click(windriver::ChildByText(main_, "OPTION"));
+  open_ = WaitForVisible(process_->pid(), "TForm2", kStateTimeoutMs);
+  if (!open_) return Problem("\"OPTION\" did not show the options window");
+  return Window(open_);
+}
+
+Reached DorrowStates::Credits() {
+  if (!main_) return Problem("no main window");
+  CloseOpen();
+  Reached reached;
+  // The way a user opens it: a click on "About" in the menu bar.
+  const MenuBarView bar = ReadMenuBar(main_, windriver::ScreenCapture(windriver::WindowRect(main_)));
+  if (bar.textColumns > 0) MouseClick(bar.firstText);
+  open_ = WaitForVisible(process_->pid(), "TCredits", bar.textColumns > 0 ? 5000 : 0);
+  PointerAway();
+  if (!open_) {
+    reached.seen.push_back("the menu bar offers no \"About\" to click that opens the credits window");
+    windriver::Post(main_, WM_COMMAND, kMenuAbout, 0);
+    open_ = WaitForVisible(process_->pid(), "TCredits", kStateTimeoutMs);
+  }
+  if (!open_) return Problem("\"About\" did not show the credits window");
+  reached.window = open_;
+  return reached;
+}
+
+// ---- drevan
+
+DrevanStates::DrevanStates() {
+  // The server offers a version whose file list names a file it does not have: the update fails.
+  testkit::WriteFile(server_ / "kv_version.dat", "\"1.00.01\"\r\n");
+  testkit::MakeDirs(server_ / "1.00.01");
+  testkit::WriteFile(server_ / "1.00.01\\kv_filelist.dat", "missing.dat\r\n");
+  testkit::WriteFile(install_ / "kv_update.ini", "[UPDATE_DATA]\r\nVersion=1.00.00\r\n");
+  CopyFileA(testkit::BinPath("drevan.exe").c_str(), (install_ / "drevanlook.exe").c_str(), FALSE);
+  CopyFileA(testkit::BinPath("pallix.dll").c_str(), (install_ / "pallix.dll").c_str(), FALSE);
+  http_ = std::make_unique<testkit::TestServer>(testkit::TestServer::Http, server_.path());
+}
+
+DrevanStates::~DrevanStates() {
+  if (!pid_) return;
+  HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid_);
+  if (!h) return;
+  TerminateProcess(h, 0);
+  WaitForSingleObject(h, 5000);
+  CloseHandle(h);
+}
+
+Reached DrevanStates::Retry() {
+  const std::string fields =
+      "<" + testkit::BinPath("drevan_target.exe") + "><1><127.0.0.1><" + std::to_string(http_->port()) + "><kit><kit>";
+  if (!StartKorean(install_ / "drevanlook.exe", testkit::Quote(fields), install_.path()))
+    return Problem("drevan could not be started");
+  pid_ = WaitForProcess("drevanlook.exe", kStateTimeoutMs);
+  if (!pid_) return Problem("drevan did not start");
+  progress_ = drevantest::WaitForProgressWindow(pid_, kStateTimeoutMs);
+  HWND retry = nullptr;
+  // The failed update's message boxes come first; each is answered as a user would.
+  drevantest::AnswerBoxesUntil(
+      pid_, [&] { return (retry = drevantest::WaitForRetryWindow(pid_, 0)) != nullptr; }, kStateTimeoutMs);
+  if (!retry) return Problem("the failed update brought no retry window");
+  return Window(retry);
+}
+
+Reached DrevanStates::Progress() {
+  if (!pid_) return Problem("drevan is not running");
+  if (HWND retry = drevantest::WaitForRetryWindow(pid_, 0)) {
+    drevantest::RequestClose(retry);
+    WaitUntil([&] { return !IsWindow(retry); }, kStateTimeoutMs);
+  }
+  if (!progress_) progress_ = drevantest::WaitForProgressWindow(pid_, kStateTimeoutMs);
+  if (!progress_ || !WaitUntil([&] { return windriver::IsEnabled(progress_); }, kStateTimeoutMs))
+    return Problem("no usable progress window");
+  return Window(progress_);
+}
+
+}  // namespace look

@@ -1,0 +1,73 @@
+#pragma once
+// The three window programs brought, one step after another, into the states a user meets them in.
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "launcherrun.h"
+#include "lookchecks.h"
+#include "process.h"
+#include "tempdir.h"
+#include "testserver.h"
+
+namespace look {
+
+// The window a state shows, or why the state could not be reached; seen: faults met on the way.
+struct Reached {
+  HWND window = nullptr;
+  std::string problem;
+  Failures seen;
+};
+
+// Stavrun with a known IP and one program to start: countdown, then "stop autostart" (manual panel), then
+// "Configuration", then START (running list).
+class StavrunStates {
+ public:
+  StavrunStates();
+  ~StavrunStates();
+  Reached Countdown();
+  Reached Manual();
+  Reached Configuration();
+  Reached Running();
+
+ private:
+  std::unique_ptr<parttwo::LauncherRun> run_;
+  HWND main_ = nullptr;
+};
+
+// Dorrow with a database: the splash during the first load, then the main window, the options window and
+// the credits window.
+class DorrowStates {
+ public:
+  Reached Splash();
+  Reached Main();
+  Reached Options();
+  Reached Credits();
+
+ private:
+  testkit::TempDir folder_;
+  std::unique_ptr<testkit::Process> process_;
+  HWND main_ = nullptr;
+  HWND open_ = nullptr;  // the modal window left open by the last state
+  void CloseOpen();
+};
+
+// drevan, Korean, with an update that fails: the retry window, then (retry window closed) the progress window.
+class DrevanStates {
+ public:
+  DrevanStates();
+  ~DrevanStates();
+  Reached Retry();
+  Reached Progress();
+
+ private:
+  testkit::TempDir install_;
+  testkit::TempDir server_;
+  std::unique_ptr<testkit::TestServer> http_;
+  DWORD pid_ = 0;
+  HWND progress_ = nullptr;
+};
+
+}  // namespace look
