@@ -130,18 +130,9 @@ std::unique_ptr<testkit::Process> StartStrayCopy(const testkit::TempDir& dir, co
 
 namespace {
 
-// Runs chattr on the folder. Wine starts a Unix program without a process object to wait for, so the
-// caller watches for the effect instead.
+// Runs chattr on the folder; the caller watches for the effect.
 void Chattr(const std::string& flag, const std::string& folder) {
-  std::string cmd = "Z:\\usr\\bin\\chattr " + flag + " \"" + testkit::UnixPath(folder) + "\"";
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  std::vector<char> line(cmd.begin(), cmd.end());
-  line.push_back('\0');
-  // The handles Wine returns for a Unix program are not its own: they are left alone.
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-    throw std::runtime_error("cannot run " + cmd);
+  testkit::StartUnixProgram("Z:\\usr\\bin\\chattr " + flag + " \"" + testkit::UnixPath(folder) + "\"");
 }
 
 // A new name each time: a probe that could not be deleted because the folder turned immutable meanwhile

@@ -241,7 +241,9 @@ TEST(ConfigWindowPartlyRead, SaveAsksBeforeReplacingThePartlyReadFileAndCancelKe
   auto ask = [&] {
     windriver::Click(run.control(config, "S", "Button"));
     HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 10000);
-    if (box) EXPECT_NE(windriver::MessageBoxText(box).find("Replace StartUp.ini all the same?"), std::string::npos);
+    if (box) {
+      EXPECT_NE(windriver::MessageBoxText(box).find("Replace StartUp.ini all the same?"), std::string::npos);
+    }
     return box;
   };
   HWND question = ask();
