@@ -227,15 +227,32 @@ void TForm3::CheckBox1Click() {
   Label12.SetEnabled(on);
 }
 
-void TForm3::SpeedButton6Click() { SaveConfigFile(ConfigPath(), main_.config, main_.Edit1.Text()); }
+void TForm3::SpeedButton6Click() {
+  LauncherConfig& config = main_.config;
+  if (!config.partlyRead.empty()) {
+    // The rows shown are not all the file holds: replacing it is the operator's choice, not a side effect.
+    const std::string question = config.partlyRead +
+                                 ".\r\nSaving replaces the file with the rows shown here, and the values that were not "
+                                 "read are lost.\r\n\r\nReplace StartUp.ini all the same?";
+    if (winkit::Application::Instance().MessageBox(question, "Stavrun", MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) !=
+        IDOK)
+      return;
+  }
+  SaveConfigFile(ConfigPath(), config, main_.Edit1.Text());
+  config.partlyRead.clear();
+}
 
-void TForm3::SpeedButton1Click() {
+void TForm3::loadconfig(bool lowerCase) {
   try {
-    LoadConfigFile(ConfigPath(), main_.config, false, [this](const std::string& line) { main_.writelog(line); });
+    LoadConfigFile(ConfigPath(), main_.config, lowerCase, [this](const std::string& line) { main_.writelog(line); });
   } catch (...) {
-    showconfig();  // the rows read before the failure; the window stays open
+    showconfig();  // the rows read before the failure
     throw;
   }
   showconfig();
+}
+
+void TForm3::SpeedButton1Click() {
+  loadconfig(false);  // a load that stops part-way is reported, and the window stays open
   Hide();
 }

@@ -54,6 +54,9 @@ class TForm3 : public winkit::Form {
 
   // Shows the main window's configuration anew: rows, restart on/off and interval.
   void showconfig();
+  // Loads StartUp.ini into the main window's configuration (lowerCase: the start load) and shows it; a load
+  // that stops part-way shows the rows read so far, then throws on.
+  void loadconfig(bool lowerCase);
 
   void Panel4MouseDown();
   void ListView1SelectItem(int index, bool selected);

@@ -23,6 +23,9 @@ struct LauncherConfig {
   std::vector<ConfigRow> rows;
   bool autoRestart = false;  // "enable Autorestart"
   int restartInterval = 20;  // units of 30 s, 1..1440
+  // Why the last load of StartUp.ini stopped before the end of the file; empty when it read it all. While
+  // it is set, the file holds values that these rows and settings lack, and a save would lose them.
+  std::string partlyRead;
 };
 
 const int kMinRestartInterval = 1;

@@ -12,7 +12,7 @@
 
 namespace {
 
-// Section names as the file has always spelled them, in file order; "captions" decides the row count.
+// Section names as existing files spell them, in file order; "captions" decides the row count.
 const char* const kListSections[6] = {"captions", "paths", "exenames", "parametrs", "waitintervals", "needrestart"};
 const char* const kMain = "main";
 
@@ -38,6 +38,7 @@ void LoadConfigFile(const std::string& path, LauncherConfig& config, bool lowerC
   corekit::IniFile ini(path);
   corekit::StringList lines;
   config.rows.clear();
+  config.partlyRead.clear();
   // Asked for as "Captions": the same section, names are matched without regard to case.
   ini.ReadSectionValues("Captions", lines);
   for (const std::string& line : lines) {
@@ -50,7 +51,9 @@ void LoadConfigFile(const std::string& path, LauncherConfig& config, bool lowerC
     ini.ReadSectionValues(section, lines);
     for (int n = 0; n < lines.Count(); ++n) {
       if (n >= static_cast<int>(config.rows.size())) {
-        corekit::ThrowIndexError(n);
+        config.partlyRead = std::string("StartUp.ini was only partly read: [") + section + "] holds more lines than [" +
+                            kListSections[0] + "], which holds " + std::to_string(config.rows.size());
+        throw corekit::Error(config.partlyRead);
       }
       config.rows[n].sub[column] = cut(lines[n]);
     }

@@ -12,8 +12,9 @@ std::string ConfigPath();  // executable folder + "StartUp.ini"
 // Start load (lowerCase = true: every list value lower-cased) and the reload of the configuration window
 // (lowerCase = false). Fills rows, autoRestart and restartInterval of config; [main] ipadd is not read here.
 // A section with fewer lines than "captions" leaves the missing values empty and reports each through
-// note. A section with more lines than "captions" throws corekit::Error: the rows filled so far stay,
-// and the [main] values are not read.
+// note. A section with more lines than "captions" (a file without "captions" included) stops the load:
+// the rows filled so far stay, the [main] values are not read, config.partlyRead says why, and
+// corekit::Error is thrown with that text.
 void LoadConfigFile(const std::string& path, LauncherConfig& config, bool lowerCase,
                     const std::function<void(const std::string&)>& note);
 

@@ -3,28 +3,19 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include "textrules.h"
+
 #if defined(_WIN32) && !defined(_WIN64)
 // The 32-bit release build keeps the entry record size older callers of this snapshot expect.
 static_assert(sizeof(PROCESSENTRY32) == 296, "PROCESSENTRY32 is 296 bytes in the 32-bit build");
 #endif
 
-namespace {
-
-// Only A to Z change: exe names are compared byte for byte otherwise.
-std::string lowered(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-}  // namespace
-
 bool exefilematches(const std::string& exefile, const std::string& name) {
   // A row without an exe name names no program: under Wine a process that is just starting lists an
   // empty exe file, and an empty name would end it.
   if (name.empty()) return false;
-  const std::string wanted = lowered(name);
-  const std::string whole = lowered(exefile);
+  const std::string wanted = LowerAZ(name);
+  const std::string whole = LowerAZ(exefile);
   const std::string::size_type cut = whole.find_last_of("\\:");
   const std::string filepart = cut == std::string::npos ? whole : whole.substr(cut + 1);
   return filepart == wanted || whole == wanted;

@@ -6,18 +6,16 @@
 #include "mainform.h"
 #include "runplan.h"
 #include "starter.h"
-#include "windowrules.h"
-
-#ifdef STAVRUN_PART_TWO
 #include "configform.h"
 #include "memorythread.h"
-#endif
+#include "windowrules.h"
 
 namespace {
 
 const int kStateColumn = 0;   // sub-item of listbox1
 const unsigned kFirstSearchTick = 1250;
 const unsigned kWinExecRefused = 32;  // WinExec results below this are failures
+const int kNoWait = 1;  // ms: the shortest a timer waits
 
 std::string HandleText(HWND w) { return std::to_string(reinterpret_cast<ULONG_PTR>(w)); }
 
@@ -30,9 +28,7 @@ void TForm1::Button1Click() {
   exelist.Clear();
   pathlist.Clear();
   waitlist.Clear();
-#ifdef STAVRUN_PART_TWO
   Form3->Hide();
-#endif
   writelog("Virtual controls cleared");
 
   RunPlan plan = BuildRunPlan(config.rows, ExeFolder(), Edit1.Text());
@@ -87,51 +83,44 @@ void TForm1::startnext() {
     }
   } leave{this};
 
-  for (;;) {
-    const int rows = static_cast<int>(config.rows.size());
-    if (Timer5.Tag == 1) {
-      while (startstep < rows && SkippedByRestart(config.rows[startstep].needRestart())) ++startstep;
-      if (startstep >= rows) Timer5.Tag = 0;
-    }
-    Timer1.SetEnabled(false);
-    if (startstep < execlist.Count()) {
-      int wait = 0;
-      if (!UsableWait(waitlist[startstep], wait)) {
-        // A wait that cannot be applied would leave the sequence stuck or start the row again and
-        // again: the row is not started, and the sequence goes on with the next one.
-        writelog("Timer2.error step:" + std::to_string(startstep));
-        ++startstep;
-        continue;
-      }
-      writelog("Start" + execlist[startstep]);
-      listbox1.SetSubItem(startstep, kStateColumn, "Runing.");
-#ifdef STAVRUN_PART_TWO
-      programsstarted = true;
-#endif
-      runinthread(execlist[startstep], pathlist[startstep]);
-      winkit::Application::Instance().ProcessMessages();
-      Timer2.SetInterval(static_cast<unsigned>(wait));
-      Timer1.SetInterval(kFirstSearchTick);
-    } else {
-      try {
-        winkit::Application::Instance().ProcessMessages();
-        Timer1.SetEnabled(false);
-        Timer2.SetEnabled(false);
-        Timer5.SetEnabled(config.autoRestart);
-        writelog("Free memory ... all ok!");
-        StatusBar1.SetSimpleText("Trying to free some memory.");
-#ifdef STAVRUN_PART_TWO
-        startfreeall(this);
-#endif
-        winkit::Application::Instance().ProcessMessages();
-        listbox1.SetAlign(winkit::Align::Right);
-      } catch (...) {
-        writelog("Exception 1");
-      }
-    }
-    ++startstep;
-    return;
+  const int rows = static_cast<int>(config.rows.size());
+  if (Timer5.Tag == 1) {
+    while (startstep < rows && SkippedByRestart(config.rows[startstep].needRestart())) ++startstep;
+    if (startstep >= rows) Timer5.Tag = 0;
   }
+  Timer1.SetEnabled(false);
+  if (startstep < execlist.Count()) {
+    writelog("Start" + execlist[startstep]);
+    listbox1.SetSubItem(startstep, kStateColumn, "Runing.");
+    programsstarted = true;
+    runinthread(execlist[startstep], pathlist[startstep]);
+    winkit::Application::Instance().ProcessMessages();
+    int wait = 0;
+    if (!UsableWait(waitlist[startstep], wait)) {
+      // The program runs already: its window is still sought and credited to this row, and the next
+      // row follows as soon as it has been found, without a wait.
+      writelog("Timer2.error step:" + std::to_string(startstep));
+      wait = kNoWait;
+    }
+    Timer2.SetInterval(static_cast<unsigned>(wait));
+    Timer1.SetInterval(kFirstSearchTick);
+  } else {
+    try {
+      winkit::Application::Instance().ProcessMessages();
+      Timer1.SetEnabled(false);
+      Timer2.SetEnabled(false);
+      Timer5.SetEnabled(config.autoRestart);
+      Panel1.SetMaxSize(Panel1.Width(), Panel1.Height());
+      writelog("Free memory ... all ok!");
+      StatusBar1.SetSimpleText("Trying to free some memory.");
+      startfreeall(this);
+      winkit::Application::Instance().ProcessMessages();
+      listbox1.SetAlign(winkit::Align::Right);
+    } catch (...) {
+      writelog("Exception 1");
+    }
+  }
+  ++startstep;
 }
 
 void TForm1::runinthread(const std::string& cmdline, const std::string& workdir) {

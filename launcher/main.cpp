@@ -1,11 +1,8 @@
 // Stavrun: starts the game's server programs one after another and keeps their windows out of the way.
 #include <windows.h>
 
-#include "mainform.h"
-
-#ifdef STAVRUN_PART_TWO
 #include "configform.h"
-#endif
+#include "mainform.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   winkit::Application app;
@@ -13,9 +10,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   int status = 0;
   winkit::Application::Guard([&] {
     Form1 = new TForm1();
-#ifdef STAVRUN_PART_TWO
     Form3 = new TForm3(*Form1);
-#endif
     status = app.Run(*Form1);
   });
   return status;

@@ -1,12 +1,9 @@
 #include "mainform.h"
 
+#include "configform.h"
 #include "configstore.h"
 #include "launchlog.h"
 #include "splash.h"
-
-#ifdef STAVRUN_PART_TWO
-#include "configform.h"
-#endif
 
 TForm1* Form1 = nullptr;
 
@@ -126,10 +123,25 @@ TForm1::TForm1()
   Timer3.Tag = 5;
   Timer3.OnTimer = [this] { Timer3Timer(); };
   Timer7.OnTimer = [this] { Timer7Timer(); };
-
-#ifdef STAVRUN_PART_TWO
-  bindparttwo();
-#endif
+  Timer4.OnTimer = [this] { Timer4Timer(); };
+  Timer5.OnTimer = [this] { Timer5Timer(); };
+  Timer6.OnTimer = [this] { Timer6Timer(); };
+  SpeedButton4.OnClick = [this] { SpeedButton4Click(); };
+  SpeedButton2.OnClick = [this] { SpeedButton2Click(); };
+  Minimiser.OnClick = [this] { MinimiserClick(); };
+  SpeedButton1.OnClick = [this] { SHUTDOWN1Click(); };
+  OnShow = [this] { FormShow(); };
+  OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+  OnMessage(0x401, [this](winkit::Message& m) {
+    TrayIconMessage(m);
+    return true;
+  });
+  OnMessage(WM_SYSCOMMAND, [this](winkit::Message& m) { return SysCommandMessage(m); });
+  // Fixed ids, so that the items can be chosen from outside by their WM_COMMAND (the tests do).
+  N1233 = &PopupMenu1.Add("Show/Hide", [this] { N1233Click(); }, 1233);
+  N1233->SetDefault();
+  PopupMenu1.Add("-", nullptr, 1232);
+  SHUTDOWN1 = &PopupMenu1.Add("SHUTDOWN!!", [this] { SHUTDOWN1Click(); }, 1234);
 
   FormCreate();
 }
@@ -138,7 +150,24 @@ TForm1::~TForm1() = default;
 
 void TForm1::clearlog() { DeleteLogFile(LogPath()); }
 
-void TForm1::writelog(const std::string& text) { AppendLogLine(LogPath(), text); }
+void TForm1::writelog(const std::string& text) {
+  if (logfailed_) return;
+  try {
+    AppendLogLine(LogPath(), text);
+  } catch (const LogWriteError& e) {
+    // Stopping the handler here would stop the start-up, a timer or the exit for the sake of a trace
+    // (a folder without write access, the file held by another program).
+    logfailed_ = true;
+    postwarning("Stavrun.log cannot be written (" + std::string(e.what()) + "):\r\n" + LogPath() +
+                "\r\n\r\nThe launcher goes on without its log.");
+  }
+}
+
+void TForm1::postwarning(const std::string& text) {
+  // Shown from the message loop, not from the handler that has something to tell: the box runs its own loop,
+  // and the start-up and the timers go on meanwhile.
+  winkit::PostToUi([text] { winkit::Application::Instance().MessageBox(text, "Stavrun", MB_OK | MB_ICONWARNING); });
+}
 
 void TForm1::FormCreate() {
   try {
@@ -181,22 +210,11 @@ void TForm1::Timer3Timer() {
   if (Timer3.Tag == 0) {
     Panel3.Hide();
     Timer3.SetEnabled(false);
-    autostart();
+    Button1Click();
   }
   Timer3.Tag -= 1;
   Label5.SetText(std::to_string(Timer3.Tag) + " sec");
   writelog("START COUNTER OK");
-}
-
-void TForm1::autostart() {
-  try {
-    Button1Click();
-  } catch (...) {
-    // A START that stopped before it took the manual panel away would leave nothing on screen to start
-    // from: fall back to the manual panel so START and Configuration stay reachable.
-    if (!listbox1.Visible()) Button2Click();
-    throw;
-  }
 }
 
 void TForm1::Button2Click() {
@@ -211,10 +229,8 @@ void TForm1::Button2Click() {
 
 void TForm1::SpeedButton3Click() {
   writelog("ConfigButton click . all work");
-#ifdef STAVRUN_PART_TWO
   Form3->Show();
   if (Form3->ListView1.Count() > 0) Form3->ListView1.Select(0);
-#endif
 }
 
 void TForm1::Panel4MouseDown() { winkit::Panel::DragWindow(Handle()); }

@@ -58,15 +58,16 @@ class TForm1 : public winkit::Form {
   corekit::StringList pathlist;
   int startstep = 0;
 
-  // Stavrun.log beside the executable.
+  // Stavrun.log beside the executable. A line that cannot be written is dropped: the first such line
+  // tells the operator once, and the run goes on without its log.
   void clearlog();
   void writelog(const std::string& text);
 
-  // Window shell.
+  // Start-up at the first show, and the window shell.
+  void FormShow();
   void FormCreate();
   void Timer7Timer();
   void Timer3Timer();
-  void autostart();  // START run by the countdown
   void Button2Click();
   void SpeedButton3Click();
   void Panel4MouseDown();
@@ -83,22 +84,19 @@ class TForm1 : public winkit::Form {
   // Window search.
   void Timer1Timer();
 
-  // restart, tray, memory, shutdown, start-up
-  // A program was started in this run: from then on the exit asks first and terminates every configured program.
-  bool programsstarted = false;
-  winkit::PopupMenu PopupMenu1{*this};  // the notification icon's menu
-  winkit::MenuItem* N1233 = nullptr;    // "Show/Hide"
-  winkit::MenuItem* SHUTDOWN1 = nullptr;
-  // Binds the handlers below to their controls, timers and messages; run once by the constructor.
-  void bindparttwo();
-  void FormShow();  // the start-up sequence at the first show
-  void FormCloseQuery(bool& CanClose);
-  void SHUTDOWN1Click();
-  void Timer4Timer();  // memory gauges
+  // Periodic restart.
+  void Timer5Timer();
+
+  // Memory gauges and the memory-pressure runs.
+  void Timer4Timer();
   void SpeedButton4Click();  // "Free memory !."
   void freeallsucceeded();  // a memory-pressure run's reports, carried to this thread
   void freeallfailed();
-  void Timer5Timer();  // periodic restart
+
+  // Notification icon and window visibility.
+  winkit::PopupMenu PopupMenu1{*this};  // the notification icon's menu
+  winkit::MenuItem* N1233 = nullptr;    // "Show/Hide"
+  winkit::MenuItem* SHUTDOWN1 = nullptr;
   bool Ic(int kind, HICON icon);  // notification icon: 1 add, 2 delete, 3 modify
   void TrayIconMessage(winkit::Message& m);
   bool SysCommandMessage(winkit::Message& m);
@@ -106,10 +104,17 @@ class TForm1 : public winkit::Form {
   void MinimiserClick();  // "minimise all"
   void SpeedButton2Click();  // "Show all"
   void Timer6Timer();  // icon refresh
-  // (end of block)
+
+  // Shutdown.
+  // A program was started in this run: from then on the exit asks first and terminates every configured program.
+  bool programsstarted = false;
+  void FormCloseQuery(bool& CanClose);
+  void SHUTDOWN1Click();
 
  private:
   void applystarterresult(unsigned result);
+  void postwarning(const std::string& text);  // a warning box, once the message loop runs
+  bool logfailed_ = false;  // a line could not be written: the log is given up for this run
   bool splashending_ = false;
   int startnextdepth_ = 0;
   bool handoverwaiting_ = false;

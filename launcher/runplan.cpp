@@ -16,4 +16,9 @@ RunPlan BuildRunPlan(const std::vector<ConfigRow>& rows, const std::string& laun
 
 bool UsableWait(const std::string& waitText, int& ms) { return ParseDecimal(waitText, ms) && ms > 0; }
 
+std::string FoundState(const std::string& waitText) {
+  int ms = 0;
+  return UsableWait(waitText, ms) ? "ready" : "bad wait \"" + waitText + "\"";
+}
+
 bool SkippedByRestart(const std::string& needRestart) { return LowerAZ(needRestart) == "no"; }

@@ -19,5 +19,9 @@ RunPlan BuildRunPlan(const std::vector<ConfigRow>& rows, const std::string& laun
 // The wait of a row, when it can be used: a decimal whole number of milliseconds above 0.
 bool UsableWait(const std::string& waitText, int& ms);
 
+// The state a row shows once its program's main window has been found: "ready", or, when its wait cannot
+// be used, the wait text as the row holds it, so the operator sees what to mend.
+std::string FoundState(const std::string& waitText);
+
 // Whether a restart cycle passes over a row: its flag, lower-cased, is "no".
 bool SkippedByRestart(const std::string& needRestart);

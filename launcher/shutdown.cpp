@@ -32,11 +32,7 @@ void TForm1::FormCloseQuery(bool& CanClose) {
     CanClose = false;
     return;
   }
-  try {
-    writelog("Closing Programm");
-  } catch (...) {
-    // The operator has confirmed: a log that cannot be written must not keep the programs running.
-  }
+  writelog("Closing Programm");
   Timer1.SetEnabled(false);
   Timer2.SetEnabled(false);
   Timer3.SetEnabled(false);

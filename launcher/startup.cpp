@@ -1,5 +1,4 @@
-// The start-up sequence at the main window's first show, and the binding of the handlers of the restart,
-// notification icon, memory and shutdown parts.
+// The start-up sequence at the main window's first show.
 #include <windows.h>
 
 #include <string>
@@ -17,45 +16,22 @@ bool fileexists(const std::string& path) {
 
 }  // namespace
 
-void TForm1::bindparttwo() {
-  OnShow = [this] { FormShow(); };
-  OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-  Timer4.OnTimer = [this] { Timer4Timer(); };
-  Timer5.OnTimer = [this] { Timer5Timer(); };
-  Timer6.OnTimer = [this] { Timer6Timer(); };
-  SpeedButton4.OnClick = [this] { SpeedButton4Click(); };
-  SpeedButton2.OnClick = [this] { SpeedButton2Click(); };
-  Minimiser.OnClick = [this] { MinimiserClick(); };
-  SpeedButton1.OnClick = [this] { SHUTDOWN1Click(); };
-  OnMessage(0x401, [this](winkit::Message& m) {
-    TrayIconMessage(m);
-    return true;
-  });
-  OnMessage(WM_SYSCOMMAND, [this](winkit::Message& m) { return SysCommandMessage(m); });
-  // Fixed ids, so that the items can be chosen from outside by their WM_COMMAND (the tests do).
-  N1233 = &PopupMenu1.Add("Show/Hide", [this] { N1233Click(); }, 1233);
-  N1233->SetDefault();
-  PopupMenu1.Add("-", nullptr, 1232);
-  SHUTDOWN1 = &PopupMenu1.Add("SHUTDOWN!!", [this] { SHUTDOWN1Click(); }, 1234);
-}
-
 void TForm1::FormShow() {
   const std::string path = ConfigPath();
-  auto note = [this](const std::string& line) { writelog(line); };
   if (fileexists(path)) {
     try {
       writelog("REad inifile");
       Edit1.SetText(ReadIp(path));  // Tag is still 0: the IP is not written back
-      try {
-        LoadConfigFile(path, config, true, note);
-      } catch (...) {
-        Form3->showconfig();  // the rows read before the failure
-        throw;
-      }
-      Form3->showconfig();
+      Form3->loadconfig(true);
       writelog("REad inifile DONE");
     } catch (...) {
       writelog("REad inifile : EXCEPTION!");
+    }
+    if (!config.partlyRead.empty()) {
+      postwarning(config.partlyRead +
+                  ".\r\n\r\nOnly the rows shown were loaded. Save in the configuration window asks before it "
+                  "replaces the file, so that nothing written by hand is lost: mend the file and close the "
+                  "configuration window to read it again, or confirm the save.");
     }
   } else {
     try {

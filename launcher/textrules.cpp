@@ -10,9 +10,8 @@ std::string LowerAZ(std::string text) {
 }
 
 std::string CutValue(const std::string& line) {
-  std::string::size_type at = line.find("v=");
-  if (at == std::string::npos) return line.empty() ? line : line.substr(1);
-  return line.substr(at + 2);
+  std::string::size_type at = line.find('=');
+  return at == std::string::npos ? line : line.substr(at + 1);
 }
 
 std::string CutValueLower(const std::string& line) { return CutValue(LowerAZ(line)); }

@@ -5,8 +5,10 @@
 // Lowers the letters A to Z only; every other byte stays as it is.
 std::string LowerAZ(std::string text);
 
-// The value of one "key=value" list line: everything after the first "v=" (the keys are v0v, v1v, ...).
-// A line without "v=" loses its first character, as the loaders always did with such hand-edited lines.
+// The value of one "key=value" list line: everything after the first "=", which ends the key (keys hold
+// no "="). For the keys the launcher writes (v0v, v1v, ...) that is everything after the first "v="; a key
+// edited by hand into another form keeps its value whole, so a later save does not change it. A line
+// without "=" is all value.
 std::string CutValue(const std::string& line);
 std::string CutValueLower(const std::string& line);
 

@@ -4,6 +4,7 @@
 #include <tlhelp32.h>
 
 #include "mainform.h"
+#include "runplan.h"
 #include "textrules.h"
 #include "windowrules.h"
 
@@ -82,7 +83,7 @@ void TForm1::Timer1Timer() {
           SetWindowTextA(w, exe.c_str());
           winkit::Application::Instance().ProcessMessages();
           Pause();
-          listbox1.SetSubItem(startstep - 1, 0, "ready");
+          listbox1.SetSubItem(startstep - 1, 0, FoundState(waitlist[startstep - 1]));
           listbox1.SetSubItem(startstep - 1, 1, HandleText(w));
           removeclosemenu(w);
           Pause();

@@ -86,6 +86,20 @@ void Process::terminate() {
   WaitForSingleObject(info_.hProcess, 5000);
 }
 
+void StartUnixProgram(const std::string& commandLine) {
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::vector<char> line(commandLine.begin(), commandLine.end());
+  line.push_back('\0');
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    throw std::runtime_error("cannot start " + commandLine);
+  // Wine starts a Unix program without a process or thread object, yet reports success with whatever its own
+  // variables held as the two handles: closing those would close an unrelated handle of this process that
+  // happens to have the same value (once the thread's socket event, and every later connect on the thread
+  // failed). So they are left alone.
+}
+
 std::string Quote(const std::string& arg) {
   if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
   std::string out = "\"";

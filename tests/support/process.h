@@ -35,6 +35,10 @@ class Process {
   PROCESS_INFORMATION info_{};
 };
 
+// Starts a Unix program named by its path on Wine's drive Z:. Wine gives it no process object to wait for, so
+// the caller watches for its effect.
+void StartUnixProgram(const std::string& commandLine);
+
 // Quotes one argument for a Windows command line.
 std::string Quote(const std::string& arg);
 

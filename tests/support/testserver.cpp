@@ -11,6 +11,7 @@
 
 #include "files.h"
 #include "paths.h"
+#include "process.h"
 
 namespace testkit {
 
@@ -71,17 +72,7 @@ TestServer::TestServer(Kind kind, const std::string& rootDir, const std::string&
                     UnixPath(portFile_) + "\" --log \"" + UnixPath(logFile_) + "\" --user \"" + user +
                     "\" --password \"" + password + "\"";
   for (const std::string& option : options) cmd += " \"" + option + "\"";
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  std::vector<char> line(cmd.begin(), cmd.end());
-  line.push_back('\0');
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-    throw std::runtime_error("cannot start the test server: " + cmd);
-  // Wine starts a Unix program without a process or thread object, yet reports success with whatever its own
-  // variables held as the two handles: closing those would close an unrelated handle of this process that
-  // happens to have the same value (once the thread's socket event, and every later connect on the thread
-  // failed). So they are left alone.
+  StartUnixProgram(cmd);
 
   for (int i = 0; i < 300 && port_ == 0; ++i) {
     if (FileExists(portFile_)) port_ = std::atoi(ReadFile(portFile_).c_str());

@@ -8,9 +8,10 @@
 
 #include "files.h"
 #include "paths.h"
+#include "testserver.h"
 #include "windriver.h"
 
-namespace parttwo {
+namespace launcherharness {
 
 LauncherRun::LauncherRun(const std::string& exeName) : exe_(exeName) {
   const std::string target = dir_ / exe_;
@@ -127,6 +128,41 @@ std::unique_ptr<testkit::Process> StartStrayCopy(const testkit::TempDir& dir, co
   return std::make_unique<testkit::Process>(testkit::Quote(where + "\\" + exe), where);
 }
 
+namespace {
+
+// Runs chattr on the folder; the caller watches for the effect.
+void Chattr(const std::string& flag, const std::string& folder) {
+  testkit::StartUnixProgram("Z:\\usr\\bin\\chattr " + flag + " \"" + testkit::UnixPath(folder) + "\"");
+}
+
+// A new name each time: a probe that could not be deleted because the folder turned immutable meanwhile
+// must not make the next probe fail.
+bool CanCreateIn(const std::string& folder) {
+  static int count = 0;
+  const std::string probe = folder + "\\immutable" + std::to_string(++count) + ".probe";
+  HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  DeleteFileA(probe.c_str());
+  return true;
+}
+
+}  // namespace
+
+ImmutableFolder::ImmutableFolder(const std::string& folder) : folder_(folder) {
+  Chattr("+i", folder_);
+  if (!windriver::WaitUntil([&] { return !CanCreateIn(folder_); }, 10000, 50)) {
+    Chattr("-i", folder_);
+    throw std::runtime_error("chattr +i did not take on " + folder_);
+  }
+}
+
+ImmutableFolder::~ImmutableFolder() {
+  Chattr("-i", folder_);
+  if (!windriver::WaitUntil([&] { return CanCreateIn(folder_); }, 10000, 50))
+    ADD_FAILURE() << "chattr -i did not take on " << folder_ << ": remove the attribute by hand";
+}
+
 bool IconPresent(HWND owner) {
   NOTIFYICONDATAA icon{};
   icon.cbSize = NOTIFYICONDATAA_V1_SIZE;
@@ -137,4 +173,4 @@ bool IconPresent(HWND owner) {
   return Shell_NotifyIconA(NIM_MODIFY, &icon) != FALSE;
 }
 
-}  // namespace parttwo
+}  // namespace launcherharness

@@ -137,22 +137,75 @@ TEST(LauncherStore, AShortSectionLeavesItsMissingValuesEmptyInsteadOfShiftingCol
   EXPECT_EQ((std::vector<std::string>{"StartUp.ini: no parametrs value for row 1, taken as empty"}), notes.lines);
 }
 
-TEST(LauncherStore, ALongSectionStopsTheLoadAndKeepsWhatWasRead) {
+TEST(LauncherStore, ALongSectionStopsTheLoadKeepsWhatWasReadAndSaysSo) {
+  struct Case {
+    const char* what;
+    const char* file;
+    size_t rows;
+    const char* why;
+  } cases[] = {
+      {"paths longer than captions",
+       "[captions]\r\nv0v=A\r\n[paths]\r\nv0v=pa\\\r\n"
+       "[exenames]\r\nv0v=a.exe\r\nv1v=extra.exe\r\n"
+       "[main]\r\nenableautorestart=1\r\nrestartinterval=99\r\n",
+       1, "StartUp.ini was only partly read: [exenames] holds more lines than [captions], which holds 1"},
+      {"no captions",
+       "[paths]\r\nv0v=pa\\\r\n[exenames]\r\nv0v=a.exe\r\n[main]\r\nenableautorestart=1\r\n", 0,
+       "StartUp.ini was only partly read: [paths] holds more lines than [captions], which holds 0"},
+  };
+  for (const Case& c : cases) {
+    testkit::TempDir dir;
+    std::string ini = dir / "StartUp.ini";
+    testkit::WriteFile(ini, c.file);
+    LauncherConfig loaded;
+    loaded.restartInterval = 7;
+    Notes notes;
+    try {
+      LoadConfigFile(ini, loaded, false, notes.sink());
+      ADD_FAILURE() << c.what << ": the load did not stop";
+    } catch (const corekit::Error& e) {
+      EXPECT_EQ(c.why, std::string(e.what())) << c.what;
+    }
+    EXPECT_EQ(c.why, loaded.partlyRead) << c.what;
+    ASSERT_EQ(c.rows, loaded.rows.size()) << c.what;
+    EXPECT_FALSE(loaded.autoRestart) << c.what;  // the [main] values were not reached
+    EXPECT_EQ(7, loaded.restartInterval) << c.what;
+    if (c.rows == 1) {
+      EXPECT_EQ("pa\\", loaded.rows[0].path());
+      EXPECT_EQ("a.exe", loaded.rows[0].exeName());
+    }
+
+    // Once the file has been mended, a load reads it all and says nothing more.
+    testkit::WriteFile(ini, "[captions]\r\nv0v=A\r\n[paths]\r\nv0v=pa\\\r\n");
+    LoadConfigFile(ini, loaded, false, notes.sink());
+    EXPECT_EQ("", loaded.partlyRead) << c.what;
+  }
+}
+
+// Keys a hand-edited file may hold instead of v0v, v1v, ...: their values arrive whole, and a save writes
+// them back unchanged under the launcher's own keys.
+TEST(LauncherStore, HandEditedKeysKeepTheirValuesThroughASave) {
   testkit::TempDir dir;
   std::string ini = dir / "StartUp.ini";
   testkit::WriteFile(ini,
-                     "[captions]\r\nv0v=A\r\n[paths]\r\nv0v=pa\\\r\n"
-                     "[exenames]\r\nv0v=a.exe\r\nv1v=extra.exe\r\n"
-                     "[main]\r\nenableautorestart=1\r\nrestartinterval=99\r\n");
+                     "[captions]\r\nV0V=Alpha\r\nsecond=Beta\r\n"
+                     "[paths]\r\nv0=a\\\r\nv1v=b\\\r\n"
+                     "[exenames]\r\nv0v=GameA.exe\r\nexe=GameB.exe\r\n"
+                     "[parametrs]\r\nx=nav=1\r\nv1v=\r\n"
+                     "[waitintervals]\r\nv0v=500\r\nwait=700\r\n"
+                     "[needrestart]\r\nv0v=NO\r\nv1v=YES\r\n");
   LauncherConfig loaded;
-  loaded.restartInterval = 7;
   Notes notes;
-  EXPECT_THROW(LoadConfigFile(ini, loaded, false, notes.sink()), corekit::Error);
-  ASSERT_EQ(1u, loaded.rows.size());
-  EXPECT_EQ("pa\\", loaded.rows[0].path());
-  EXPECT_EQ("a.exe", loaded.rows[0].exeName());
-  EXPECT_FALSE(loaded.autoRestart);  // the [main] values were not reached
-  EXPECT_EQ(7, loaded.restartInterval);
+  LoadConfigFile(ini, loaded, false, notes.sink());
+  ExpectRows({{"Alpha", {"a\\", "GameA.exe", "nav=1", "500", "NO"}}, {"Beta", {"b\\", "GameB.exe", "", "700", "YES"}}},
+             loaded.rows);
+  SaveConfigFile(ini, loaded, "");
+  EXPECT_EQ((std::vector<std::string>{
+                "[captions]", "v0v=Alpha", "v1v=Beta", "[paths]", "v0v=a\\", "v1v=b\\",
+                "[exenames]", "v0v=GameA.exe", "v1v=GameB.exe", "[parametrs]", "v0v=nav=1", "v1v=",
+                "[waitintervals]", "v0v=500", "v1v=700", "[needrestart]", "v0v=NO", "v1v=YES",
+                "[main]", "enableautorestart=0", "restartinterval=20", "ipadd="}),
+            Lines(testkit::ReadFile(ini)));
 }
 
 TEST(LauncherStore, MainValuesReadAsIntegersWithDefaultsAndTheIntervalClamped) {

@@ -10,7 +10,7 @@
 #include "launcherrun.h"
 #include "windriver.h"
 
-using parttwo::LauncherRun;
+using launcherharness::LauncherRun;
 
 namespace {
 
@@ -199,6 +199,84 @@ TEST(ConfigWindowErrors, RowWithAWaitThatIsNoNumberIsReported) {
   EXPECT_EQ(windriver::GetText(windriver::ChildByClass(config, "Edit", 3)), "odd");
   EXPECT_EQ(windriver::GetText(windriver::ChildByClass(config, "Edit", 4)), "750");
   EXPECT_FALSE(windriver::IsChecked(run.control(config, "This process need autorestart time of time", "Button")));
+}
+
+// A file whose load stopped part-way: the operator is told at start; an IP keystroke stores only the IP;
+// Save asks before it replaces the file, and Cancel leaves every byte the operator wrote.
+TEST(ConfigWindowPartlyRead, SaveAsksBeforeReplacingThePartlyReadFileAndCancelKeepsItWhole) {
+  const std::string handWritten =
+      "[captions]\r\nv0v=Alpha\r\n"
+      "[paths]\r\nv0v=A\\\r\nv1v=B\\\r\n"
+      "[exenames]\r\nv0v=Alpha.exe\r\nv1v=Beta.exe\r\n"
+      "[parametrs]\r\nv0v=-x 1\r\nv1v=-y 2\r\n"
+      "[waitintervals]\r\nv0v=750\r\nv1v=900\r\n"
+      "[needrestart]\r\nv0v=YES\r\nv1v=NO\r\n"
+      "[main]\r\nenableautorestart=1\r\nrestartinterval=7\r\n";
+  const std::string why = "StartUp.ini was only partly read: [paths] holds more lines than [captions], which holds 1.";
+  LauncherRun run("stavrun_cf3.exe");
+  run.writeConfig(handWritten);
+  const std::string ini = run.dir() / "StartUp.ini";
+  run.start();
+
+  HWND told = windriver::FindMessageBox(run.pid(), "Stavrun", 20000);
+  ASSERT_TRUE(told) << "the operator was not told at load";
+  EXPECT_EQ(windriver::MessageBoxText(told).rfind(why, 0), 0u) << windriver::MessageBoxText(told);
+  windriver::PressButton(told, IDOK);
+  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+
+  HWND main = run.mainWindow();
+  windriver::SetEditText(windriver::ChildByClass(main, "Edit"), "10.1.1.1");
+  const std::string withIp = handWritten + "ipadd=10.1.1.1\r\n";
+  EXPECT_EQ(withIp, testkit::ReadFile(ini));
+
+  windriver::Click(run.control(main, "Configuration", "Button"));
+  HWND config = run.configWindow();
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(config); }, 5000));
+  // The row read has no wait yet: selecting it reports that, as for any wait that is no number.
+  HWND noWait = windriver::FindMessageBox(run.pid(), "Stavrun", 10000);
+  ASSERT_TRUE(noWait);
+  EXPECT_EQ(windriver::MessageBoxText(noWait), "'' is not a valid integer value");
+  windriver::PressButton(noWait, IDOK);
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 5000));
+  auto ask = [&] {
+    windriver::Click(run.control(config, "S", "Button"));
+    HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 10000);
+    if (box) {
+      EXPECT_NE(windriver::MessageBoxText(box).find("Replace StartUp.ini all the same?"), std::string::npos);
+    }
+    return box;
+  };
+  HWND question = ask();
+  ASSERT_TRUE(question) << "the save did not ask";
+  EXPECT_EQ(windriver::MessageBoxText(question).rfind(why, 0), 0u) << windriver::MessageBoxText(question);
+  windriver::PressButton(question, IDCANCEL);
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 5000));
+  EXPECT_EQ(withIp, testkit::ReadFile(ini));
+
+  // Close reads the file again, stops at the same place and says so; the window stays open.
+  windriver::Click(run.control(config, "X", "Button"));
+  HWND error = windriver::FindMessageBox(run.pid(), "Stavrun", 10000);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(windriver::MessageBoxText(error), why.substr(0, why.size() - 1));
+  windriver::PressButton(error, IDOK);
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 5000));
+  EXPECT_TRUE(windriver::IsVisible(config));
+  question = ask();
+  ASSERT_TRUE(question) << "the save did not ask after the reload";
+  windriver::PressButton(question, IDCANCEL);
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 5000));
+  EXPECT_EQ(withIp, testkit::ReadFile(ini));
+
+  // Confirmed, the save replaces the file with what is shown; the next save no longer asks.
+  question = ask();
+  ASSERT_TRUE(question);
+  windriver::PressButton(question, IDOK);
+  ASSERT_TRUE(windriver::WaitUntil([&] { return testkit::ReadFile(ini).find("v1v") == std::string::npos; }, 5000))
+      << testkit::ReadFile(ini);
+  EXPECT_EQ(testkit::ReadFile(ini).rfind("[captions]\r\nv0v=Alpha\r\n[paths]\r\nv0v=A\\\r\n", 0), 0u)
+      << testkit::ReadFile(ini);
+  windriver::Click(run.control(config, "S", "Button"));
+  EXPECT_EQ(windriver::FindMessageBox(run.pid(), "Stavrun", 2000), nullptr);
 }
 
 }  // namespace

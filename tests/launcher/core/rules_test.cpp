@@ -10,7 +10,7 @@ TEST(LauncherText, LowerCasingChangesOnlyAtoZ) {
   EXPECT_EQ("abc xyz 09 :ip: \xC0\xC9\xD6 [\\]^_`{", LowerAZ("ABC xYz 09 :IP: \xC0\xC9\xD6 [\\]^_`{"));
 }
 
-TEST(LauncherText, ListLineValueIsEverythingAfterTheFirstVEquals) {
+TEST(LauncherText, ListLineValueIsEverythingAfterItsKey) {
   struct Case {
     const char* line;
     const char* value;
@@ -19,8 +19,12 @@ TEST(LauncherText, ListLineValueIsEverythingAfterTheFirstVEquals) {
       {"v0v=ConnectServer", "ConnectServer", "connectserver"},
       {"v12v=", "", ""},
       {"v3v=/nav=1 /X", "/nav=1 /X", "/nav=1 /x"},  // a "v=" inside the value stays in it
-      {"V1V=Abc", "1V=Abc", "abc"},                 // only the lowered line holds "v="
-      {"key=Value", "ey=Value", "ey=value"},        // no "v=": the first character goes
+      // Keys edited by hand into another form: the value stays whole.
+      {"V1V=Abc", "Abc", "abc"},
+      {"key=Value", "Value", "value"},
+      {"x=nav=1", "nav=1", "nav=1"},
+      {"v0=GameServer.exe", "GameServer.exe", "gameserver.exe"},
+      {"GameServer.exe", "GameServer.exe", "gameserver.exe"},  // no key at all
       {"", "", ""},
   };
   for (const Case& c : cases) {

@@ -12,7 +12,7 @@
 #include "launcherrun.h"
 #include "windriver.h"
 
-using parttwo::LauncherRun;
+using launcherharness::LauncherRun;
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST_F(Restart, ClosingBetweenThePhasesStillAsksAndEndsEveryProgram) {
   ASSERT_TRUE(run.process().wait(15000));
   EXPECT_EQ(run.process().exitCode(), 0u);
   for (const char* sub : {"a", "b"})
-    for (DWORD pid : run.startedPids(sub)) EXPECT_TRUE(parttwo::WaitProcessGone(pid, 5000)) << sub;
+    for (DWORD pid : run.startedPids(sub)) EXPECT_TRUE(launcherharness::WaitProcessGone(pid, 5000)) << sub;
   EXPECT_EQ(run.logLines().back(), "Closing Programm");
 }
 
@@ -123,8 +123,8 @@ TEST_F(Restart, CycleRestartsOnlyTheFlaggedRowAndMemoryRunsMayOverlap) {
       [&] { return windriver::StatusText(status, 0) == "Moving some data to SWP." && !windriver::IsEnabled(freeButton); },
       5000));
 
-  EXPECT_TRUE(parttwo::WaitProcessGone(firstAgain, 5000));
-  EXPECT_TRUE(parttwo::ProcessAlive(keep));
+  EXPECT_TRUE(launcherharness::WaitProcessGone(firstAgain, 5000));
+  EXPECT_TRUE(launcherharness::ProcessAlive(keep));
   EXPECT_EQ(run.startedPids("a").size(), 1u);
   ASSERT_EQ(run.startedPids("b").size(), 2u);
   EXPECT_EQ(windriver::ListViewText(list, 0, 1), "ready");

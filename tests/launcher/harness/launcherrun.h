@@ -10,7 +10,7 @@
 #include "process.h"
 #include "tempdir.h"
 
-namespace parttwo {
+namespace launcherharness {
 
 class LauncherRun {
  public:
@@ -57,8 +57,22 @@ bool WaitProcessGone(DWORD pid, int timeoutMs);
 std::unique_ptr<testkit::Process> StartStrayCopy(const testkit::TempDir& dir, const std::string& sub,
                                                  const std::string& exe);
 
+// A folder in which nothing can be created, deleted or renamed while this object lives, not even by root
+// (chattr +i; a read-only attribute does not stop root). Undone however the test ends: declare it after
+// the folder's owner, so it goes first.
+class ImmutableFolder {
+ public:
+  explicit ImmutableFolder(const std::string& folder);
+  ~ImmutableFolder();
+  ImmutableFolder(const ImmutableFolder&) = delete;
+  ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+
+ private:
+  std::string folder_;
+};
+
 // Whether the notification area holds the launcher's icon (owner window, id 1): asks the shell to change its tip
 // to the text it has anyway, which the shell refuses for an icon it does not hold.
 bool IconPresent(HWND owner);
 
-}  // namespace parttwo
+}  // namespace launcherharness

@@ -9,7 +9,7 @@
 #include "launcherrun.h"
 #include "windriver.h"
 
-using parttwo::LauncherRun;
+using launcherharness::LauncherRun;
 
 namespace {
 

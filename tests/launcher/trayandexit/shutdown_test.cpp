@@ -9,7 +9,7 @@
 #include "launcherrun.h"
 #include "windriver.h"
 
-using parttwo::LauncherRun;
+using launcherharness::LauncherRun;
 
 namespace {
 
@@ -24,11 +24,11 @@ TEST(Shutdown, BeforeAnyProgramRanTheLauncherJustEnds) {
   run.start();
   ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
   HWND main = run.mainWindow();
-  EXPECT_TRUE(parttwo::IconPresent(main));
+  EXPECT_TRUE(launcherharness::IconPresent(main));
   windriver::Click(run.control(main, "X", "Button"));  // "Shutdown Server"
   ASSERT_TRUE(run.process().wait(10000)) << "no question expected; boxes: " << windriver::MessageBoxes(run.pid()).size();
   EXPECT_EQ(run.process().exitCode(), 0u);
-  EXPECT_FALSE(parttwo::IconPresent(main));
+  EXPECT_FALSE(launcherharness::IconPresent(main));
   EXPECT_FALSE(LogHas(run, "Closing Programm"));
 }
 
@@ -43,7 +43,7 @@ TEST(Shutdown, CancelKeepsEverythingAndOkEndsEveryProgramEvenWithTheLogHeld) {
       "[waitintervals]\r\nv0v=500\r\nv1v=500\r\nv2v=500\r\n[needrestart]\r\nv0v=NO\r\nv1v=NO\r\nv2v=NO\r\n");
   // A copy of a configured program that the launcher does not start, and a second launcher of the same exe name.
   testkit::TempDir elsewhere;
-  auto stray = parttwo::StartStrayCopy(elsewhere, "stray", "F2SDA.EXE");
+  auto stray = launcherharness::StartStrayCopy(elsewhere, "stray", "F2SDA.EXE");
   LauncherRun second("stavrun_sd2.exe");
   second.start();
   run.start();
@@ -62,8 +62,8 @@ TEST(Shutdown, CancelKeepsEverythingAndOkEndsEveryProgramEvenWithTheLogHeld) {
   ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 5000));
   Sleep(500);
   EXPECT_TRUE(run.process().running());
-  EXPECT_TRUE(parttwo::ProcessAlive(a));
-  EXPECT_TRUE(parttwo::ProcessAlive(b));
+  EXPECT_TRUE(launcherharness::ProcessAlive(a));
+  EXPECT_TRUE(launcherharness::ProcessAlive(b));
   EXPECT_TRUE(stray->running());
   EXPECT_FALSE(LogHas(run, "Closing Programm"));
 
@@ -77,11 +77,11 @@ TEST(Shutdown, CancelKeepsEverythingAndOkEndsEveryProgramEvenWithTheLogHeld) {
   EXPECT_TRUE(run.process().wait(15000));
   CloseHandle(held);
   EXPECT_EQ(run.process().exitCode(), 0u);
-  EXPECT_TRUE(parttwo::WaitProcessGone(a, 5000));
-  EXPECT_TRUE(parttwo::WaitProcessGone(b, 5000));
+  EXPECT_TRUE(launcherharness::WaitProcessGone(a, 5000));
+  EXPECT_TRUE(launcherharness::WaitProcessGone(b, 5000));
   EXPECT_TRUE(stray->wait(5000)) << "a same-named program elsewhere survived";
   EXPECT_TRUE(second.process().wait(5000)) << "a second launcher of the same exe name survived";
-  EXPECT_FALSE(parttwo::IconPresent(main));
+  EXPECT_FALSE(launcherharness::IconPresent(main));
 }
 
 }  // namespace

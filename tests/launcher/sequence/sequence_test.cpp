@@ -16,7 +16,7 @@
 #include "process.h"
 #include "windriver.h"
 
-using parttwo::LauncherRun;
+using launcherharness::LauncherRun;
 
 namespace {
 
@@ -189,13 +189,14 @@ TEST(LaunchSequence, AutostartRunsEachProgramInItsFolderThenWaitsAndHidesItsWind
   EXPECT_TRUE(errant->wait(5000)) << "the window titled error was not closed";
 }
 
-TEST(LaunchSequence, ManualStartPassesOverRowsThatCannotRunAndLogsWhy) {
+TEST(LaunchSequence, RowsWithABadWaitStartWithoutTheWaitAndAMissingProgramIsPassedOver) {
   LauncherRun run("stavrun_seq2.exe");
   run.addFakeServer("a", "GameA.exe", "");
   run.addFakeServer("b", "GameD.exe", "hidden=1\r\nshowafter=2500\r\n");
   run.addFakeServer("c", "GameC.exe", "");
   // Row 0 has a wait that is no number, row 1 a program that does not exist, row 2 a wait of 0; the
-  // parameter section misses row 3, whose wait must still be its own.
+  // parameter section misses row 3, whose wait must still be its own. Row 3's program shows its window late,
+  // so a window of row 0 or 2 credited to the wrong row would show.
   run.writeConfig(
       "[captions]\r\nv0v=First\r\nv1v=Ghost\r\nv2v=Zero\r\nv3v=Late\r\n"
       "[paths]\r\nv0v=a\\\r\nv1v=b\\\r\nv2v=c\\\r\nv3v=b\\\r\n"
@@ -235,28 +236,44 @@ TEST(LaunchSequence, ManualStartPassesOverRowsThatCannotRunAndLogsWhy) {
   ASSERT_TRUE(run.waitForLog("Free memory ... all ok!", 30000)) << run.log();
 
   const std::string folder = Lower(run.folder());
+  const std::string cmdFirst = "\"" + folder + "\\a\\gamea.exe\" ";
   const std::string cmdGhost = "\"" + folder + "\\b\\missing.exe\" x";
+  const std::string cmdZero = "\"" + folder + "\\c\\gamec.exe\" ";
   const std::string cmdLate = "\"" + folder + "\\b\\gamed.exe\" ";
   std::vector<std::string> tail = UpTo(From(run.logLines(), "Running ...."), "Free memory ... all ok!");
-  ASSERT_EQ(8u, tail.size()) << run.log();
-  EXPECT_EQ("Timer2.error step:0", tail[1]);
-  EXPECT_EQ("Start" + cmdGhost, tail[2]);
-  EXPECT_EQ(0u, tail[3].rfind("Start failed (", 0)) << tail[3];
-  EXPECT_EQ("): " + cmdGhost, tail[3].substr(tail[3].find(')'))) << tail[3];
-  EXPECT_EQ("Timer2.error step:2", tail[4]);
-  EXPECT_EQ("Start" + cmdLate, tail[5]);
-  EXPECT_EQ("Main Window finded!, hiding (gamed.exe)", tail[6]);
+  ASSERT_EQ(12u, tail.size()) << run.log();
+  // A bad wait is logged once its program has been started; the program's window is still taken for its row.
+  EXPECT_EQ("Start" + cmdFirst, tail[1]);
+  EXPECT_EQ("Timer2.error step:0", tail[2]);
+  EXPECT_EQ("Main Window finded!, hiding (gamea.exe)", tail[3]);
+  EXPECT_EQ("Start" + cmdGhost, tail[4]);
+  EXPECT_EQ(0u, tail[5].rfind("Start failed (", 0)) << tail[5];
+  EXPECT_EQ("): " + cmdGhost, tail[5].substr(tail[5].find(')'))) << tail[5];
+  EXPECT_EQ("Start" + cmdZero, tail[6]);
+  EXPECT_EQ("Timer2.error step:2", tail[7]);
+  EXPECT_EQ("Main Window finded!, hiding (gamec.exe)", tail[8]);
+  EXPECT_EQ("Start" + cmdLate, tail[9]);
+  EXPECT_EQ("Main Window finded!, hiding (gamed.exe)", tail[10]);
 
-  // The rows that could not run were never started; the late window was taken once it showed.
-  EXPECT_EQ("", run.records("a"));
-  EXPECT_EQ("", run.records("c"));
+  // The programs of the rows with a bad wait run, each started once, their windows hidden.
+  std::vector<HWND> windows;
+  for (const char* sub : {"a", "c", "b"}) {
+    std::vector<Record> r = Records(run.records(sub));
+    ASSERT_EQ(1u, OfKind(r, "start").size()) << sub << ": " << run.records(sub);
+    ASSERT_EQ(1u, OfKind(r, "hidden").size()) << sub << ": " << run.records(sub);
+    EXPECT_TRUE(launcherharness::ProcessAlive(static_cast<DWORD>(std::stoul(OfKind(r, "start")[0].field["pid"]))))
+        << sub;
+    windows.push_back(OfKind(r, "window")[0].hwnd());
+  }
   std::vector<Record> b = Records(run.records("b"));
-  ASSERT_EQ(1u, OfKind(b, "window").size()) << run.records("b");
-  ASSERT_EQ(1u, OfKind(b, "hidden").size()) << run.records("b");
   EXPECT_GE(OfKind(b, "hidden")[0].tick(), OfKind(b, "window")[0].tick());
 
+  // Each window went to its own row; the rows with a bad wait show the text to mend.
   HWND lv = windriver::ChildByClass(main, "SysListView32");
-  std::vector<std::string> states;
-  for (int i = 0; i < windriver::ListViewCount(lv); ++i) states.push_back(windriver::ListViewText(lv, i, 1));
-  EXPECT_EQ((std::vector<std::string>{"OFF", "failed", "OFF", "ready"}), states);
+  auto handle = [](HWND w) { return std::to_string(reinterpret_cast<ULONG_PTR>(w)); };
+  EXPECT_EQ((std::vector<std::vector<std::string>>{{"first", "bad wait \"abc\"", handle(windows[0])},
+                                                   {"ghost", "failed", "0"},
+                                                   {"zero", "bad wait \"0\"", handle(windows[1])},
+                                                   {"late", "ready", handle(windows[2])}}),
+            windriver::ListViewRows(lv, 3));
 }

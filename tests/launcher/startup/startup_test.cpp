@@ -1,8 +1,9 @@
 // The launcher's first show: configuration loaded or written, manual or countdown mode, its log lines;
-// and a handler that fails on every tick shows one error box, not a stack of them.
+// and a log that cannot be written, which stops none of it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@
 #include "launcherrun.h"
 #include "windriver.h"
 
-using parttwo::LauncherRun;
+using launcherharness::LauncherRun;
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST(StartUp, EmptyFolderWritesTheDefaultRowsAndWaitsForStart) {
   EXPECT_EQ(windriver::GetText(windriver::ChildByClass(main, "Edit")), "");
   EXPECT_FALSE(OwnerWindowVisible(run)) << "the launcher has a taskbar button";
   EXPECT_EQ(GetPriorityClass(run.process().handle()), static_cast<DWORD>(HIGH_PRIORITY_CLASS));
-  EXPECT_TRUE(parttwo::IconPresent(main));
+  EXPECT_TRUE(launcherharness::IconPresent(main));
 
   // The physical-memory gauge holds the machine's whole memory in KiB, also beyond 4 GB.
   HWND physical = windriver::ChildByClass(main, "msctls_progress32", 0);
@@ -141,9 +142,11 @@ TEST(StartUp, SectionLongerThanCaptionsIsLoggedAndTheStartGoesOn) {
   EXPECT_EQ(windriver::ListViewText(list, 0, 1), "a\\");
 }
 
-// The countdown's handler writes the log on every tick: with the log held by another program each tick
-// fails, and each failure is an error report.
-TEST(StartUp, FailingTickShowsOneErrorBoxAtATime) {
+const std::string kLogFailure = "Stavrun.log cannot be written (I/O error ";
+
+// A log held by another program: the operator is told once, and the countdown, START and the cycle go on
+// without the log, also after the file is free again.
+TEST(StartUp, ALogThatCannotBeWrittenIsReportedOnceAndTheLauncherGoesOnWithoutIt) {
   LauncherRun run("stavrun_su4.exe");
   run.writeConfig("[main]\r\nipadd=10.0.0.9\r\n");
   run.start();
@@ -151,17 +154,60 @@ TEST(StartUp, FailingTickShowsOneErrorBoxAtATime) {
   HANDLE held = CreateFileA((run.dir() / "Stavrun.log").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 10000);
-  ASSERT_TRUE(box) << "no error box";
-  // Several more ticks fail while the box is up.
-  Sleep(3500);
+  ASSERT_TRUE(box) << "the operator was not told";
+  EXPECT_EQ(windriver::MessageBoxText(box).rfind(kLogFailure, 0), 0u) << windriver::MessageBoxText(box);
+  // The countdown runs START while the box is up; with no rows the cycle ends at once.
+  HWND main = run.mainWindow();
+  EXPECT_TRUE(windriver::WaitUntil(
+      [&] { return windriver::IsVisible(windriver::ChildByClass(main, "SysListView32")); }, 15000));
   EXPECT_EQ(windriver::MessageBoxes(run.pid()).size(), 1u);
   CloseHandle(held);
   windriver::PressButton(box, IDOK);
-  // With the log writable again the countdown goes on.
-  EXPECT_TRUE(run.waitForLog("START COUNTER OK", 10000)) << run.log();
-  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 5000));
+  Sleep(1500);
+  EXPECT_TRUE(windriver::MessageBoxes(run.pid()).empty());
+  const std::vector<std::string> lines = run.logLines();
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "Start Button PUSH!"), lines.end()) << run.log();
+}
+
+// An installation folder in which nothing can be written (an install under Program Files without admin
+// rights does the same): the launcher starts, shows its window and icon, runs its programs and exits.
+TEST(StartUp, InAFolderWhereNothingCanBeWrittenTheLauncherStillStartsRunsAndExits) {
+  LauncherRun run("stavrun_su5.exe");
+  run.addFakeServer("a", "f2su5.exe");
+  run.writeConfig(
+      "[captions]\r\nv0v=Only\r\n[paths]\r\nv0v=a\\\r\n[exenames]\r\nv0v=f2su5.exe\r\n[parametrs]\r\nv0v=\r\n"
+      "[waitintervals]\r\nv0v=500\r\n[needrestart]\r\nv0v=NO\r\n[main]\r\nipadd=10.0.0.5\r\n");
+  launcherharness::ImmutableFolder immutable(run.folder());
+  run.start();
+
+  HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 20000);
+  ASSERT_TRUE(box) << "the operator was not told";
+  const std::string text = windriver::MessageBoxText(box);
+  EXPECT_EQ(text.rfind(kLogFailure + "5):", 0), 0u) << text;
+  EXPECT_NE(text.find("The launcher goes on without its log."), std::string::npos) << text;
+  windriver::PressButton(box, IDOK);
+
   HWND main = run.mainWindow();
-  windriver::Click(run.control(main, "stop autostart", "Button"));
+  EXPECT_TRUE(launcherharness::IconPresent(main));
+  EXPECT_FALSE(OwnerWindowVisible(run)) << "the launcher has a taskbar button";
+  // The splash ends, the countdown runs START, and the program's window is taken.
+  ASSERT_TRUE(windriver::WaitUntil(
+      [&] { return windriver::IsVisible(windriver::ChildByClass(main, "SysListView32")); }, 20000));
+  HWND list = windriver::ChildByClass(main, "SysListView32");
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewText(list, 0, 1) == "ready"; }, 20000));
+  const std::vector<DWORD> started = run.startedPids("a");
+  ASSERT_EQ(started.size(), 1u) << run.records("a");
+  EXPECT_TRUE(windriver::MessageBoxes(run.pid()).empty()) << "a second report";
+  EXPECT_FALSE(testkit::FileExists(run.dir() / "Stavrun.log"));
+
+  windriver::Click(run.control(main, "X", "Button"));  // "Shutdown Server"
+  HWND question = windriver::FindMessageBox(run.pid(), "Are you sure?", 10000);
+  ASSERT_TRUE(question);
+  windriver::PressButton(question, IDOK);
+  ASSERT_TRUE(run.process().wait(15000));
+  EXPECT_EQ(run.process().exitCode(), 0u);
+  EXPECT_TRUE(launcherharness::WaitProcessGone(started[0], 5000));
+  EXPECT_FALSE(launcherharness::IconPresent(main));
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
-// Pieces of the main window that an outside test cannot reach: the fall-back when the countdown's START
-// fails, and Close taken out of a system menu (Wine gives no system menu of another process's window).
+// Pieces of the main window that an outside test cannot reach: Close taken out of a system menu (Wine gives
+// no system menu of another process's window), and the side panel's size frozen at the end of a cycle.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "configform.h"
-#include "launchlog.h"
 #include "mainform.h"
 
 TEST(LauncherWindow, CloseLeavesTheSystemMenuOfAWindow) {
@@ -26,7 +25,7 @@ TEST(LauncherWindow, ExeNameOfAProcessAsTheSystemListsIt) {
   EXPECT_EQ("", exenameofpid(0xFFFFFFF0u));
 }
 
-TEST(LauncherWindow, FailedAutostartFallsBackToManualStart) {
+TEST(LauncherWindow, EndOfTheCycleFreezesTheSidePanelsSize) {
   winkit::Application app;
   TForm1 form;
   Form1 = &form;
@@ -34,29 +33,21 @@ TEST(LauncherWindow, FailedAutostartFallsBackToManualStart) {
   Form3 = &config;
   form.Tag = 1;
   form.Panel1.Show();
-  ASSERT_TRUE(form.Panel3.Visible());
-  ASSERT_FALSE(form.Panel2.Visible());
 
-  // The log cannot be written while another writer holds it: START stops at its first line.
-  HANDLE holder = CreateFileA(LogPath().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
-  EXPECT_THROW(form.autostart(), LogWriteError);
-  CloseHandle(holder);
-
-  EXPECT_FALSE(form.Panel3.Visible());
-  EXPECT_TRUE(form.Panel2.Visible());
-  EXPECT_EQ(25, form.Panel2.Top());
-  EXPECT_TRUE(form.Button1.Visible());
-  EXPECT_TRUE(form.SpeedButton3.Visible());
-  EXPECT_FALSE(form.Timer3.Enabled());
-
-  // START from the manual panel then works as usual: with no rows the cycle ends at once.
+  // With no rows START ends the cycle at once.
   form.config.rows.clear();
   form.Button1Click();
-  EXPECT_FALSE(form.Panel2.Visible());
-  EXPECT_TRUE(form.listbox1.Visible());
-  EXPECT_EQ(1, form.startstep);
+  ASSERT_EQ(1, form.startstep);
+  ASSERT_TRUE(form.listbox1.Visible());
+
+  const int width = form.Panel1.Width(), height = form.Panel1.Height();
+  form.Panel1.SetBounds(form.Panel1.Left(), form.Panel1.Top(), width + 120, height + 80);
+  EXPECT_EQ(width, form.Panel1.Width());
+  EXPECT_EQ(height, form.Panel1.Height());
+  // Smaller stays possible.
+  form.Panel1.SetBounds(form.Panel1.Left(), form.Panel1.Top(), width - 10, height - 10);
+  EXPECT_EQ(width - 10, form.Panel1.Width());
+  EXPECT_EQ(height - 10, form.Panel1.Height());
   Form1 = nullptr;
   Form3 = nullptr;
 }

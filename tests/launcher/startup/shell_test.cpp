@@ -8,7 +8,7 @@
 #include "launcherrun.h"
 #include "windriver.h"
 
-using parttwo::LauncherRun;
+using launcherharness::LauncherRun;
 
 TEST(MainWindowShell, StopAutostartDuringTheCountdownLeavesTheStartToTheOperator) {
   LauncherRun run("stavrun_shell1.exe");
