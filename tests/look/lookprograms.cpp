@@ -45,7 +45,7 @@ void MouseClick(POINT at) {
 
 // ---- Stavrun
 
-StavrunStates::StavrunStates() : run_(std::make_unique<parttwo::LauncherRun>("stavrunlook.exe")) {
+StavrunStates::StavrunStates() : run_(std::make_unique<launcherharness::LauncherRun>("stavrunlook.exe")) {
   run_->writeConfig(
       "[main]\r\nipadd=127.0.0.1\r\nenableautorestart=1\r\nrestartinterval=20\r\n"
       "[captions]\r\nv0v=Alpha\r\n[paths]\r\nv0v=a\\\r\n[exenames]\r\nv0v=lookalpha.exe\r\n"

@@ -33,7 +33,7 @@ class StavrunStates {
   Reached Running();
 
  private:
-  std::unique_ptr<parttwo::LauncherRun> run_;
+  std::unique_ptr<launcherharness::LauncherRun> run_;
   HWND main_ = nullptr;
 };
 
