@@ -30,22 +30,36 @@ void ShowInPlace(COORD position, const std::string& text) {
 void ProgressDisplay::Mark() {
   position_ = MarkProgressPosition();
   lastRefresh_ = GetTickCount64();
-  shown_.clear();
-  hasShown_ = false;
+  format_ = nullptr;
+  shown_ = true;
 }
 
-bool ProgressDisplay::Due() const { return GetTickCount64() - lastRefresh_ >= kRefreshMs; }
+void ProgressDisplay::Set(const char* format, long long a, long long b) {
+  format_ = format;
+  a_ = a;
+  b_ = b;
+  shown_ = false;
+  if (GetTickCount64() - lastRefresh_ >= kRefreshMs) Show();
+}
 
-void ProgressDisplay::Show(const std::string& text) {
-  ShowInPlace(position_, text);
-  shown_ = text;
-  hasShown_ = true;
+void ProgressDisplay::Flush() {
+  if (!shown_) Show();
+}
+
+void ProgressDisplay::ShowAgain() {
+  if (format_) Show();
+}
+
+std::string ProgressDisplay::Text() const {
+  char text[64];
+  snprintf(text, sizeof text, format_, a_, b_);
+  return text;
+}
+
+void ProgressDisplay::Show() {
+  ShowInPlace(position_, Text());
+  shown_ = true;
   lastRefresh_ = GetTickCount64();
-}
-
-void ProgressDisplay::Finish(const std::string& text) {
-  if (hasShown_ && shown_ == text) return;
-  Show(text);
 }
 
 }  // namespace tarnby
