@@ -20,11 +20,6 @@ bool TakesPartInScan(uint32_t serial) { return serial != kNoSerial && serial != 
 
 void WipeSlot(uint8_t* image, size_t slot) { std::memset(image + slot * kItemSize, 0xFF, kItemSize); }
 
-bool TakeStoredImage(uint8_t* image, size_t imageBytes, const void* stored, size_t length) {
-  std::memset(image, 0, imageBytes);
-  if (length < 1 || length > imageBytes) return false;
-  std::memcpy(image, stored, length);
-  return true;
-}
+bool TakesStoredValue(size_t length, size_t imageBytes) { return length >= 1 && length <= imageBytes; }
 
 }  // namespace tarnby

@@ -24,8 +24,8 @@ bool IsSameItem(const uint8_t* a, const uint8_t* b);
 bool TakesPartInScan(uint32_t serial);
 // Sets the slot's ten bytes to 0xFF.
 void WipeSlot(uint8_t* image, size_t slot);
-// Copies a stored value into a zeroed image when 1 <= length <= imageBytes; otherwise the image stays
-// all zero. Returns whether the value was taken.
-bool TakeStoredImage(uint8_t* image, size_t imageBytes, const void* stored, size_t length);
+// A stored value of 1 to imageBytes bytes is taken: it fills the image from offset 0 and the rest stays zero.
+// Any other (empty, or longer than the image) is not: the image stays all zero.
+bool TakesStoredValue(size_t length, size_t imageBytes);
 
 }  // namespace tarnby

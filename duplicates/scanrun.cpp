@@ -14,6 +14,7 @@
 #include "environment.h"
 #include "error.h"
 #include "imagepack.h"
+#include "imagestore.h"
 #include "itemrules.h"
 #include "log.h"
 #include "records.h"
@@ -37,9 +38,11 @@ struct ScanState {
   std::unique_ptr<odbc::Command> command;  // attached to the connection, reused for every statement
   int accountCount = 0;
   int characterCount = 0;
+  ImageStore images;
   std::vector<CharacterRecord> characters;
   std::vector<WarehouseRecord> warehouses;
-  std::vector<FoundItem> entries;
+  std::vector<uint32_t> keys;      // every entry's sort key, sorted once collected
+  std::vector<FoundItem> copies;  // the entries whose key occurs more than once
   unsigned long dupeCount = 0;
 };
 
@@ -59,7 +62,7 @@ class AtScopeEnd {
 
 std::string SerialText(const FoundItem& e) {
   char text[16];
-  snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(e.serial));
+  snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(SerialOf(e)));
   return text;
 }
 
@@ -110,15 +113,14 @@ void LoadInventories(ScanState& s) {
   cmd.Execute();
   if (!cmd.IsResultSet()) return;
   cmd.ReadAsBinary("Inventory");
-  uint8_t image[kInventoryBytes];
   // Rows added after the count are not stored: the records hold exactly the counted rows.
   for (int r = 0; r < s.characterCount && cmd.FetchNext();) {
     CharacterRecord& record = s.characters[r];
     record.AccountID = cmd.Field("AccountID").AsString();
     record.Name = cmd.Field("Name").AsString();
     const std::string& stored = cmd.Field("Inventory").AsBinary();
-    if (TakeStoredImage(image, kInventoryBytes, stored.data(), stored.size()))
-      record.Inventory = PackImage(image, kInventorySlots);
+    if (TakesStoredValue(stored.size(), kInventoryBytes))
+      record.Inventory = s.images.Keep(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), kInventorySlots);
     ++r;
     progress.Set("%lld/%lld", r, s.characterCount);
   }
@@ -136,13 +138,12 @@ void LoadWarehouses(ScanState& s) {
   cmd.Execute();
   if (!cmd.IsResultSet()) return;
   cmd.ReadAsBinary("Items");
-  uint8_t image[kWarehouseBytes];
   for (int r = 0; r < s.accountCount && cmd.FetchNext();) {
     WarehouseRecord& record = s.warehouses[r];
     record.AccountID = cmd.Field("AccountID").AsString();
     const std::string& stored = cmd.Field("Items").AsBinary();
-    if (TakeStoredImage(image, kWarehouseBytes, stored.data(), stored.size()))
-      record.Items = PackImage(image, kWarehouseSlots);
+    if (TakesStoredValue(stored.size(), kWarehouseBytes))
+      record.Items = s.images.Keep(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), kWarehouseSlots);
     ++r;
     progress.Set("%lld/%lld", r, s.accountCount);
   }
@@ -155,7 +156,7 @@ void SortEntries(ScanState& s) {
   progress.Mark();
   AtScopeEnd flush([&] { progress.Flush(); });
   const uint32_t comparisons =
-      SortFoundItems(s.entries, [&](uint32_t count) { progress.Set("%lld sort comparitions", count); });
+      SortKeys(s.keys, [&](uint32_t count) { progress.Set("%lld sort comparitions", count); });
   if (comparisons > 0) progress.Set("%lld sort comparitions", comparisons);
 }
 
@@ -166,7 +167,7 @@ void LogEntry(const ScanState& s, const FoundItem& e) {
     Log("Account: %s\n", s.characters[e.row].AccountID.c_str());
     Log("Character: %s\n", s.characters[e.row].Name.c_str());
   }
-  Log("serial: 0x%08lX\r\n\n", static_cast<unsigned long>(e.serial));
+  Log("serial: 0x%08lX\r\n\n", static_cast<unsigned long>(SerialOf(e)));
 }
 
 // Wipes the entry's slot in its image and writes the whole image back at once, committed on its own.
@@ -179,9 +180,9 @@ void HandleEntry(ScanState& s, const FoundItem& e) {
   if (e.inWarehouse) {
     WarehouseRecord& record = s.warehouses[e.row];
     uint8_t image[kWarehouseBytes];
-    UnpackImage(record.Items, image, kWarehouseSlots);
+    UnpackImage(record.Items.bytes, record.Items.size, image, kWarehouseSlots);
     WipeSlot(image, e.slot);
-    record.Items = PackImage(image, kWarehouseSlots);
+    s.images.Replace(record.Items, image, kWarehouseSlots);
     cmd.SetCommandText("update warehouse set Items = ? where AccountID = ?");
     cmd.BindBinary(1, image, kWarehouseBytes);
     cmd.BindText(2, record.AccountID);
@@ -189,9 +190,9 @@ void HandleEntry(ScanState& s, const FoundItem& e) {
   } else {
     CharacterRecord& record = s.characters[e.row];
     uint8_t image[kInventoryBytes];
-    UnpackImage(record.Inventory, image, kInventorySlots);
+    UnpackImage(record.Inventory.bytes, record.Inventory.size, image, kInventorySlots);
     WipeSlot(image, e.slot);
-    record.Inventory = PackImage(image, kInventorySlots);
+    s.images.Replace(record.Inventory, image, kInventorySlots);
     cmd.SetCommandText("update character set Inventory = ? where Name = ? and AccountID = ?");
     cmd.BindBinary(1, image, kInventoryBytes);
     cmd.BindText(2, record.Name);
@@ -240,8 +241,9 @@ void CheckEntries(ScanState& s) {
   });
   // Reading is over: from here on every update is committed on its own.
   s.connection.SetAutoCommit(false);
+  s.copies = CollectCopies(s.keys, s.warehouses, s.characters);
   CheckDupes(
-      s.entries, [&](uint32_t i, uint32_t n) { passes.Set("%lld/%lld", i, n); },
+      s.keys, s.copies, [&](uint32_t i, uint32_t n) { passes.Set("%lld/%lld", i, n); },
       [&](const FoundItem& first, const FoundItem& second) {
         ++s.dupeCount;
         dupes.Set("%lld", s.dupeCount);
@@ -278,7 +280,7 @@ int Run() {
   printf("\n");
   LoadWarehouses(s);
   printf("\n");
-  s.entries = CollectFoundItems(s.warehouses, s.characters);
+  s.keys = CollectSortKeys(s.warehouses, s.characters);
   SortEntries(s);
   printf("\n");
   CheckEntries(s);

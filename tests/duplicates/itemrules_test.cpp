@@ -75,6 +75,17 @@ TEST(ItemRules, WipeSetsTheWholeSlotOnly) {
   EXPECT_EQ(std::vector<uint8_t>(10, 0xFF), std::vector<uint8_t>(warehouse.begin() + 1190, warehouse.end()));
 }
 
+// Packs a stored value and unpacks it again: the image it fills.
+std::vector<uint8_t> FilledImage(const std::string& stored, size_t slots) {
+  std::vector<uint8_t> packed(tarnby::MaxPackedSize(slots));
+  const size_t size =
+      tarnby::PackImage(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots, packed.data());
+  EXPECT_LE(size, packed.size());
+  std::vector<uint8_t> image(slots * kItemSize, 0x55);
+  tarnby::UnpackImage(packed.data(), size, image.data(), slots);
+  return image;
+}
+
 TEST(ItemRules, StoredValueTakenOnlyWhenItFits) {
   struct Case {
     size_t length;
@@ -84,20 +95,18 @@ TEST(ItemRules, StoredValueTakenOnlyWhenItFits) {
   const Case cases[] = {{0, 760, false}, {1, 760, true},  {15, 760, true},    {500, 760, true},
                         {760, 760, true}, {761, 760, false}, {1200, 1200, true}, {1201, 1200, false}};
   for (const Case& c : cases) {
-    std::string stored(c.length, '\x07');
-    std::vector<uint8_t> image(c.imageBytes, 0x55);
-    EXPECT_EQ(c.taken, tarnby::TakeStoredImage(image.data(), image.size(), stored.data(), stored.size()))
-        << c.length;
+    EXPECT_EQ(c.taken, tarnby::TakesStoredValue(c.length, c.imageBytes)) << c.length;
+    if (!c.taken) continue;
+    // A value taken fills the image from offset 0; the rest stays zero.
+    const std::vector<uint8_t> image = FilledImage(std::string(c.length, '\x07'), c.imageBytes / kItemSize);
     for (size_t i = 0; i < image.size(); ++i)
-      ASSERT_EQ(c.taken && i < c.length ? 0x07 : 0x00, image[i]) << c.length << " byte " << i;
+      ASSERT_EQ(i < c.length ? 0x07 : 0x00, image[i]) << c.length << " byte " << i;
   }
   // A 15-byte value: record 1's serial reads bytes 13 and 14 followed by two zero bytes.
   std::string stored(15, '\0');
   stored[13] = 0x12;
   stored[14] = 0x34;
-  std::vector<uint8_t> image(tarnby::kInventoryBytes);
-  tarnby::TakeStoredImage(image.data(), image.size(), stored.data(), stored.size());
-  EXPECT_EQ(0x12340000u, tarnby::ItemSerial(image.data() + 10));
+  EXPECT_EQ(0x12340000u, tarnby::ItemSerial(FilledImage(stored, tarnby::kInventorySlots).data() + 10));
 }
 
 TEST(ImagePack, RoundTripKeepsEveryByte) {
@@ -108,15 +117,17 @@ TEST(ImagePack, RoundTripKeepsEveryByte) {
   for (size_t i = 0; i < 500; ++i) mixed[i] = static_cast<uint8_t>(i * 13);
   std::memset(mixed.data() + 600, 0, 25);  // a zero slot and a half-zero one
   mixed[1199] = 0xFE;                      // last slot almost wiped
+  mixed[1180] = 0x00;                      // a slot zero but for its last byte
   images.push_back(mixed);
+  std::vector<size_t> sizes;
   for (const auto& image : images) {
-    const std::string packed = tarnby::PackImage(image.data(), tarnby::kWarehouseSlots);
-    std::vector<uint8_t> back(tarnby::kWarehouseBytes, 0x33);
-    tarnby::UnpackImage(packed, back.data(), tarnby::kWarehouseSlots);
-    EXPECT_EQ(image, back);
+    const std::string stored(image.begin(), image.end());
+    EXPECT_EQ(image, FilledImage(stored, tarnby::kWarehouseSlots));
+    std::vector<uint8_t> packed(tarnby::MaxPackedSize(tarnby::kWarehouseSlots));
+    sizes.push_back(tarnby::PackImage(image.data(), image.size(), tarnby::kWarehouseSlots, packed.data()));
   }
-  EXPECT_TRUE(tarnby::PackImage(images[0].data(), tarnby::kWarehouseSlots).empty());
-  EXPECT_EQ(tarnby::kWarehouseSlots, tarnby::PackImage(images[1].data(), tarnby::kWarehouseSlots).size());
+  EXPECT_EQ(0u, sizes[0]);
+  EXPECT_EQ(tarnby::kWarehouseSlots / 4, sizes[1]);  // the map alone
 }
 
 }  // namespace
