@@ -47,66 +47,72 @@ ODBCINI="$work/fullsync.ini" "$wine" "$bin/tarnby_benchgen.exe" "$work/pristine.
   "$copies" </dev/null
 printf '[Tarnby]\r\nDatabase=game.db\r\n' >tarnby.ini
 
-field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p" <<<"$2"; }
-measure() {  # data source file, label, program...: prints the runner's line, keeps the output in <label>.out
+# Wall time, CPU time and peak resident memory of one program run, from the Unix side (Wine runs each Windows
+# program as a process of its own); its output is kept in <label>.out.
+measure() {  # data source file, label, program...
   local ini=$1 label=$2
   shift 2
-  ODBCINI="$work/$ini" "$wine" "$bin/tarnby_benchrun.exe" "$@" </dev/null >"$label.out" 2>&1
-  local line
-  line=$(grep '^bench:' "$label.out")
-  if [ "$(field exit "$line")" != 0 ]; then
+  if ! ODBCINI="$work/$ini" /usr/bin/time -o "$label.time" -f "wall=%e cpu=%U+%S rss=%M" "$wine" "$@" </dev/null \
+      >"$label.out" 2>&1; then
     echo "$label failed:" >&2
     tail -n 5 "$label.out" >&2
     exit 1
   fi
-  echo "$line"
+  local line
+  line=$(tail -n 1 "$label.time")
+  wall=$(sed -n 's/.*wall=\([0-9.]*\).*/\1/p' <<<"$line")
+  cpu=$(sed -n 's/.*cpu=\([0-9.]*\)+\([0-9.]*\).*/\1 \2/p' <<<"$line" | awk '{ printf "%.2f", $1 + $2 }')
+  rss=$(sed -n 's/.*rss=\([0-9]*\).*/\1/p' <<<"$line" | awk '{ printf "%.1f", $1 / 1024 }')
 }
 fresh() {  # database file to start from
   rm -f game.db game.db-wal game.db-shm game.db-journal tarnby.log
   cp "$1" game.db
 }
-median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 minus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a - b }'; }
 
 # With pairs. The first run's result, every copy wiped, is the database with nothing to wipe.
-declare -A ms peak
+declare -A walls rsss
 pairs=0
 for setup in fullsync wal; do
-  ms[$setup]="" peak[$setup]=""
+  walls[$setup]="" rsss[$setup]=""
   for ((i = 1; i <= runs; i++)); do
     fresh pristine.db
-    line=$(measure "$setup.ini" "$setup$i" "$bin/tarnby.exe")
-    ms[$setup]+=" $(field ms "$line")" peak[$setup]+=" $(field peak_working_set_mb "$line")"
+    measure "$setup.ini" "$setup$i" "$bin/tarnby.exe"
+    walls[$setup]+=" $wall" rsss[$setup]+=" $rss"
     pairs=$(grep -c -- "-------- DUPE" tarnby.log || true)
-    if [ ! -f clean.db ]; then
-      cp game.db clean.db
-    fi
+    [ -f clean.db ] || cp game.db clean.db
   done
 done
 
-# Nothing to wipe, the bare read and tarnby taking turns so that both see the same machine.
-bare_ms="" bare_peak="" scan_ms="" scan_peak=""
+# Nothing to wipe: the bare read and tarnby take turns, so that each pair of runs sees the same machine; the
+# ratio is taken per pair.
+bare_wall="" bare_cpu="" bare_rss="" scan_wall="" scan_cpu="" scan_rss="" wall_ratios="" cpu_ratios=""
 for ((i = 1; i <= runs; i++)); do
   fresh clean.db
-  line=$(measure reading.ini "bare$i" "$bin/tarnby_bareread.exe" game.db)
-  bare_ms+=" $(field ms "$line")" bare_peak+=" $(field peak_working_set_mb "$line")"
-  line=$(measure reading.ini "scan$i" "$bin/tarnby.exe")
-  scan_ms+=" $(field ms "$line")" scan_peak+=" $(field peak_working_set_mb "$line")"
+  measure reading.ini "bare$i" "$bin/tarnby_bareread.exe" game.db
+  bw=$wall bc=$cpu
+  bare_wall+=" $wall" bare_cpu+=" $cpu" bare_rss+=" $rss"
+  measure reading.ini "scan$i" "$bin/tarnby.exe"
+  scan_wall+=" $wall" scan_cpu+=" $cpu" scan_rss+=" $rss"
+  wall_ratios+=" $(ratio "$wall" "$bw")" cpu_ratios+=" $(ratio "$cpu" "$bc")"
   if [ -f tarnby.log ]; then
     echo "tarnby found pairs in the database that should have none" >&2
     exit 1
   fi
 done
 
-bm=$(median <<<"$bare_ms") bp=$(median <<<"$bare_peak") sm=$(median <<<"$scan_ms") sp=$(median <<<"$scan_peak")
+m() { median <<<"$1"; }
 echo "medians of $runs runs; $characters characters, $warehouses warehouses; reading with: ${read_options:-(nothing)}"
-echo "bare read:                     $bm ms  peak working set $bp MB  (runs:$bare_ms)"
-echo "tarnby, nothing to wipe:       $sm ms  ratio $(ratio "$sm" "$bm")  peak working set $sp MB, own share $(minus "$sp" "$bp") MB  (runs:$scan_ms)"
+echo "bare read:               wall $(m "$bare_wall") s, cpu $(m "$bare_cpu") s, peak $(m "$bare_rss") MB"
+echo "tarnby, nothing to wipe: wall $(m "$scan_wall") s, cpu $(m "$scan_cpu") s, peak $(m "$scan_rss") MB," \
+  "own share $(minus "$(m "$scan_rss")" "$(m "$bare_rss")") MB"
+echo "  against the bare read: wall $(m "$wall_ratios")x, cpu $(m "$cpu_ratios")x  (wall ratios:$wall_ratios; cpu ratios:$cpu_ratios)"
 for setup in fullsync wal; do
-  label="full sync:      "
-  [ "$setup" = wal ] && label="write-ahead log:"
-  m=$(median <<<"${ms[$setup]}")
-  per_pair=$(awk -v m="$m" -v s="$sm" -v p="$pairs" 'BEGIN { if (p) printf "%.2f", (m - s) / p; else printf "-" }')
-  echo "tarnby, $pairs pairs, $label $m ms  write-back $per_pair ms per pair  peak working set $(median <<<"${peak[$setup]}") MB  (runs:${ms[$setup]})"
+  label="full sync"
+  [ "$setup" = wal ] && label="write-ahead log"
+  w=$(m "${walls[$setup]}")
+  per_pair=$(awk -v w="$w" -v s="$(m "$scan_wall")" -v p="$pairs" 'BEGIN { if (p) printf "%.1f", 1000 * (w - s) / p; else printf "-" }')
+  echo "tarnby, $pairs pairs, $label: wall $w s (write-back $per_pair ms per pair), peak $(m "${rsss[$setup]}") MB  (runs:${walls[$setup]})"
 done
