@@ -16,14 +16,14 @@ COORD MarkProgressPosition() {
   return info.dwCursorPosition;
 }
 
-void ShowInPlace(COORD position, const std::string& text) {
+void ShowInPlace(COORD position, const char* text) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   fflush(stdout);
   SetConsoleCursorPosition(out, position);
   fputs("                                                             ", stdout);  // 61 blanks
   fflush(stdout);
   SetConsoleCursorPosition(out, position);
-  fputs(text.c_str(), stdout);
+  fputs(text, stdout);
   fflush(stdout);
 }
 
@@ -50,14 +50,10 @@ void ProgressDisplay::ShowAgain() {
   if (format_) Show();
 }
 
-std::string ProgressDisplay::Text() const {
+void ProgressDisplay::Show() {
   char text[64];
   snprintf(text, sizeof text, format_, a_, b_);
-  return text;
-}
-
-void ProgressDisplay::Show() {
-  ShowInPlace(position_, Text());
+  ShowInPlace(position_, text);
   shown_ = true;
   lastRefresh_ = GetTickCount64();
 }

@@ -1,15 +1,13 @@
 #pragma once
 #include <windows.h>
 
-#include <string>
-
 // The console's in-place displays. With standard output redirected the cursor cannot move, and every
 // display simply appends its blanks and its text.
 namespace tarnby {
 
 COORD MarkProgressPosition();
 // Moves to the position, clears with 61 blanks, moves back and writes the text; the cursor stays behind it.
-void ShowInPlace(COORD position, const std::string& text);
+void ShowInPlace(COORD position, const char* text);
 
 // One in-place display refreshed at most about ten times a second, so writing to the console never
 // dominates the run. It holds the newest value given and formats it only when it is shown.
@@ -25,7 +23,7 @@ class ProgressDisplay {
   void ShowAgain();
 
  private:
-  std::string Text() const;
+  // Formats into a buffer of its own: a display is also shown while a failure (out of memory too) ends the run.
   void Show();
 
   COORD position_{};

@@ -24,6 +24,8 @@ class ImageStore {
   void Replace(PackedImage& packed, const uint8_t* image, size_t slots);
 
  private:
+  // Makes sure the last block has room for size more bytes.
+  void Reserve(size_t size);
   PackedImage Copy(const uint8_t* packed, size_t size);
 
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;

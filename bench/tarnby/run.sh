@@ -104,11 +104,15 @@ for ((i = 1; i <= runs; i++)); do
 done
 
 m() { median <<<"$1"; }
+least() { tr ' ' '\n' <<<"$1" | grep . | sort -n | head -n 1; }
 echo "medians of $runs runs; $characters characters, $warehouses warehouses; reading with: ${read_options:-(nothing)}"
 echo "bare read:               wall $(m "$bare_wall") s, cpu $(m "$bare_cpu") s, peak $(m "$bare_rss") MB"
 echo "tarnby, nothing to wipe: wall $(m "$scan_wall") s, cpu $(m "$scan_cpu") s, peak $(m "$scan_rss") MB," \
   "own share $(minus "$(m "$scan_rss")" "$(m "$bare_rss")") MB"
 echo "  against the bare read: wall $(m "$wall_ratios")x, cpu $(m "$cpu_ratios")x  (wall ratios:$wall_ratios; cpu ratios:$cpu_ratios)"
+# A busy machine only ever adds time: the fastest runs show each program's own cost best.
+echo "  fastest runs:          bare $(least "$bare_wall") s, tarnby $(least "$scan_wall") s," \
+  "$(ratio "$(least "$scan_wall")" "$(least "$bare_wall")")x"
 for setup in fullsync wal; do
   label="full sync"
   [ "$setup" = wal ] && label="write-ahead log"
