@@ -102,52 +102,53 @@ int CountRows(odbc::Command& cmd, const char* statement, const char* column) {
   return count;
 }
 
-void LoadInventories(ScanState& s) {
-  printf("getting inventories...");
+// One load: its label and in-place count, the statement, and onRow(r) for each row r it delivers, at most
+// count of them (rows added after the count are not stored: the records hold exactly the counted rows).
+template <typename OnRow>
+void LoadRows(ScanState& s, const char* label, const char* statement, const char* imageColumn, int count,
+              OnRow onRow) {
+  printf("%s", label);
   ProgressDisplay progress;
   progress.Mark();
   AtScopeEnd flush([&] { progress.Flush(); });
-  s.characters.assign(s.characterCount > 0 ? s.characterCount : 0, CharacterRecord());
   odbc::Command& cmd = *s.command;
-  cmd.SetCommandText("select AccountID, Name, Inventory from character");
+  cmd.SetCommandText(statement);
   cmd.Execute();
   if (!cmd.IsResultSet()) return;
-  cmd.ReadAsBinary("Inventory");
-  // Rows added after the count are not stored: the records hold exactly the counted rows.
-  for (int r = 0; r < s.characterCount && cmd.FetchNext();) {
-    CharacterRecord& record = s.characters[r];
-    record.AccountID = cmd.Field("AccountID").AsString();
-    record.Name = cmd.Field("Name").AsString();
-    const std::string& stored = cmd.Field("Inventory").AsBinary();
-    if (TakesStoredValue(stored.size(), kInventoryBytes))
-      record.Inventory = s.images.Keep(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), kInventorySlots);
+  cmd.ReadAsBinary(imageColumn);
+  for (int r = 0; r < count && cmd.FetchNext();) {
+    onRow(r);
     ++r;
-    progress.Set("%lld/%lld", r, s.characterCount);
+    progress.Set("%lld/%lld", r, count);
   }
   cmd.Close();
 }
 
+// The current row's image, packed into the store when its stored value is taken.
+PackedImage ReadImage(ScanState& s, const char* column, size_t slots) {
+  const std::string& stored = s.command->Field(column).AsBinary();
+  if (!TakesStoredValue(stored.size(), slots * kItemSize)) return PackedImage();
+  return s.images.Keep(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots);
+}
+
+void LoadInventories(ScanState& s) {
+  s.characters.assign(s.characterCount > 0 ? s.characterCount : 0, CharacterRecord());
+  LoadRows(s, "getting inventories...", "select AccountID, Name, Inventory from character", "Inventory",
+           s.characterCount, [&](int r) {
+             CharacterRecord& record = s.characters[r];
+             record.AccountID = s.command->Field("AccountID").AsString();
+             record.Name = s.command->Field("Name").AsString();
+             record.Inventory = ReadImage(s, "Inventory", kInventorySlots);
+           });
+}
+
 void LoadWarehouses(ScanState& s) {
-  printf("getting vaults...");
-  ProgressDisplay progress;
-  progress.Mark();
-  AtScopeEnd flush([&] { progress.Flush(); });
   s.warehouses.assign(s.accountCount > 0 ? s.accountCount : 0, WarehouseRecord());
-  odbc::Command& cmd = *s.command;
-  cmd.SetCommandText("select AccountID, Items from warehouse");
-  cmd.Execute();
-  if (!cmd.IsResultSet()) return;
-  cmd.ReadAsBinary("Items");
-  for (int r = 0; r < s.accountCount && cmd.FetchNext();) {
+  LoadRows(s, "getting vaults...", "select AccountID, Items from warehouse", "Items", s.accountCount, [&](int r) {
     WarehouseRecord& record = s.warehouses[r];
-    record.AccountID = cmd.Field("AccountID").AsString();
-    const std::string& stored = cmd.Field("Items").AsBinary();
-    if (TakesStoredValue(stored.size(), kWarehouseBytes))
-      record.Items = s.images.Keep(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), kWarehouseSlots);
-    ++r;
-    progress.Set("%lld/%lld", r, s.accountCount);
-  }
-  cmd.Close();
+    record.AccountID = s.command->Field("AccountID").AsString();
+    record.Items = ReadImage(s, "Items", kWarehouseSlots);
+  });
 }
 
 void SortEntries(ScanState& s) {
