@@ -4,18 +4,20 @@
 
 namespace tarnby {
 
-size_t PackImage(const uint8_t* stored, size_t length, size_t slots, uint8_t* out) {
+size_t PackImage(const uint8_t* stored, size_t length, size_t slots, uint8_t* out, size_t& entries) {
+  entries = 0;
   const size_t mapSize = (slots + 3) / 4;
   std::memset(out, 0, mapSize);
   uint8_t* p = out + mapSize;
   bool allZero = true;
   for (size_t s = 0; s < slots; ++s) {
     const size_t offset = s * kItemSize;
-    uint8_t record[kItemSize] = {};
-    if (offset + kItemSize <= length) {
-      std::memcpy(record, stored + offset, kItemSize);
-    } else if (offset < length) {
-      std::memcpy(record, stored + offset, length - offset);  // the value ends inside this record
+    const uint8_t* record = stored + offset;
+    uint8_t completed[kItemSize] = {};
+    if (offset + kItemSize > length) {
+      // The value ends before or inside this record: the rest of it is zero.
+      if (offset < length) std::memcpy(completed, record, length - offset);
+      record = completed;
     }
     uint64_t head;
     uint16_t tail;
@@ -28,6 +30,7 @@ size_t PackImage(const uint8_t* stored, size_t length, size_t slots, uint8_t* ou
       kind = kStoredSlot;
       std::memcpy(p, record, kItemSize);
       p += kItemSize;
+      if (TakesPartInScan(ItemSerial(record))) ++entries;
     }
     out[s / 4] |= kind << (2 * (s % 4));
   }

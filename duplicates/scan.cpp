@@ -96,12 +96,9 @@ class KeyFilter {
 }  // namespace
 
 std::vector<uint32_t> CollectSortKeys(const std::vector<WarehouseRecord>& warehouses,
-                                      const std::vector<CharacterRecord>& characters) {
-  // Counted first, so the array is created once at its final size.
-  size_t count = 0;
-  ForEachEntry(warehouses, characters, [&](int, size_t, size_t, const uint8_t*) { ++count; });
+                                      const std::vector<CharacterRecord>& characters, size_t expected) {
   std::vector<uint32_t> keys;
-  keys.reserve(count);
+  keys.reserve(expected);
   ForEachEntry(warehouses, characters, [&](int, size_t, size_t, const uint8_t* item) { keys.push_back(ItemSortKey(item)); });
   return keys;
 }

@@ -11,9 +11,10 @@
 namespace tarnby {
 
 // The sort key of every entry: warehouse rows first, then character rows, each in row order and, within a
-// row, in slot order.
+// row, in slot order. expected: the number of entries as counted while loading, so that the array (most of
+// the run's memory) is created at its size at once; any number works.
 std::vector<uint32_t> CollectSortKeys(const std::vector<WarehouseRecord>& warehouses,
-                                      const std::vector<CharacterRecord>& characters);
+                                      const std::vector<CharacterRecord>& characters, size_t expected);
 
 // Sorts ascending. Returns the number of comparisons made; onProgress hears the running count now and then
 // (every 65536 comparisons), so a display can follow without slowing the sort.

@@ -41,6 +41,7 @@ struct ScanState {
   ImageStore images;
   std::vector<CharacterRecord> characters;
   std::vector<WarehouseRecord> warehouses;
+  size_t entryCount = 0;           // slots whose serial takes part in the scan, counted while loading
   std::vector<uint32_t> keys;      // every entry's sort key, sorted once collected
   std::vector<FoundItem> copies;  // the entries whose key occurs more than once
   unsigned long dupeCount = 0;
@@ -128,7 +129,10 @@ void LoadRows(ScanState& s, const char* label, const char* statement, const char
 PackedImage ReadImage(ScanState& s, const char* column, size_t slots) {
   const std::string& stored = s.command->Field(column).AsBinary();
   if (!TakesStoredValue(stored.size(), slots * kItemSize)) return PackedImage();
-  return s.images.Keep(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots);
+  size_t entries = 0;
+  const PackedImage image = s.images.Keep(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots, entries);
+  s.entryCount += entries;
+  return image;
 }
 
 void LoadInventories(ScanState& s) {
@@ -281,7 +285,7 @@ int Run() {
   printf("\n");
   LoadWarehouses(s);
   printf("\n");
-  s.keys = CollectSortKeys(s.warehouses, s.characters);
+  s.keys = CollectSortKeys(s.warehouses, s.characters, s.entryCount);
   SortEntries(s);
   printf("\n");
   CheckEntries(s);

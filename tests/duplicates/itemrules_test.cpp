@@ -1,6 +1,7 @@
 // The item rules on single records and images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -78,8 +79,9 @@ TEST(ItemRules, WipeSetsTheWholeSlotOnly) {
 // Packs a stored value and unpacks it again: the image it fills.
 std::vector<uint8_t> FilledImage(const std::string& stored, size_t slots) {
   std::vector<uint8_t> packed(tarnby::MaxPackedSize(slots));
+  size_t entries;
   const size_t size =
-      tarnby::PackImage(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots, packed.data());
+      tarnby::PackImage(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots, packed.data(), entries);
   EXPECT_LE(size, packed.size());
   std::vector<uint8_t> image(slots * kItemSize, 0x55);
   tarnby::UnpackImage(packed.data(), size, image.data(), slots);
@@ -124,9 +126,19 @@ TEST(ImagePack, RoundTripKeepsEveryByte) {
     const std::string stored(image.begin(), image.end());
     EXPECT_EQ(image, FilledImage(stored, tarnby::kWarehouseSlots));
     std::vector<uint8_t> packed(tarnby::MaxPackedSize(tarnby::kWarehouseSlots));
-    sizes.push_back(tarnby::PackImage(image.data(), image.size(), tarnby::kWarehouseSlots, packed.data()));
+    size_t entries;
+    sizes.push_back(tarnby::PackImage(image.data(), image.size(), tarnby::kWarehouseSlots, packed.data(), entries));
   }
   EXPECT_EQ(0u, sizes[0]);
+  // Entries: stored slots whose serial takes part, not those stored with serial 0 or 0xFFFFFFFF.
+  std::vector<uint8_t> image(tarnby::kInventoryBytes, 0xFF);
+  const std::vector<uint8_t> items[] = {Record(1, 0, 0, 1, 2), Record(1, 0, 0, 0, 0), Record(1, 0xFF, 0xFF, 0xFF, 0xFF),
+                                        Record(2, 0x12, 0x34, 0x56, 0x78)};
+  for (size_t i = 0; i < 4; ++i) std::copy(items[i].begin(), items[i].end(), image.begin() + 10 * (3 + 20 * i));
+  std::vector<uint8_t> packed(tarnby::MaxPackedSize(tarnby::kInventorySlots));
+  size_t entries = 99;
+  tarnby::PackImage(image.data(), image.size(), tarnby::kInventorySlots, packed.data(), entries);
+  EXPECT_EQ(2u, entries);
   EXPECT_EQ(tarnby::kWarehouseSlots / 4, sizes[1]);  // the map alone
 }
 

@@ -35,7 +35,8 @@ tarnby::PackedImage Image(size_t slots, const std::vector<Placed>& items) {
     r[5] = (p.serial >> 8) & 0xFF;
     r[6] = p.serial & 0xFF;
   }
-  return store.Keep(image.data(), image.size(), slots);
+  size_t entries;
+  return store.Keep(image.data(), image.size(), slots, entries);
 }
 
 CharacterRecord Character(const std::vector<Placed>& items) {
@@ -49,7 +50,7 @@ Where At(const FoundItem& e) { return Where(e.inWarehouse, e.row, e.slot); }
 // The pairs of a run over these rows, in the order they are handled.
 std::vector<std::pair<Where, Where>> Pairs(const std::vector<WarehouseRecord>& warehouses,
                                            const std::vector<CharacterRecord>& characters) {
-  std::vector<uint32_t> keys = tarnby::CollectSortKeys(warehouses, characters);
+  std::vector<uint32_t> keys = tarnby::CollectSortKeys(warehouses, characters, 0);
   tarnby::SortKeys(keys, [](uint32_t) {});
   const std::vector<FoundItem> copies = tarnby::CollectCopies(keys, warehouses, characters);
   std::vector<std::pair<Where, Where>> pairs;
@@ -71,7 +72,7 @@ TEST(Collect, WarehousesFirstThenCharactersInRowAndSlotOrder) {
       Character({{0, 2, 0x21}}),
   };
   EXPECT_EQ((std::vector<uint32_t>{Key(0x11), Key(0x10), Key(0x20), Key(0x21)}),
-            tarnby::CollectSortKeys(warehouses, characters));
+            tarnby::CollectSortKeys(warehouses, characters, 0));
 }
 
 // Only entries whose key occurs more than once are looked at again: by key, first byte, then collection order.
@@ -81,7 +82,7 @@ TEST(Collect, CopiesOfRepeatedKeysOnly) {
       Character({{1, 1, 0x500}, {2, 1, 0x700}}),
       Character({{3, 1, 0x600}, {4, 3, 0x800}}),
   };
-  std::vector<uint32_t> keys = tarnby::CollectSortKeys(warehouses, characters);
+  std::vector<uint32_t> keys = tarnby::CollectSortKeys(warehouses, characters, 0);
   tarnby::SortKeys(keys, [](uint32_t) {});
   const std::vector<FoundItem> copies = tarnby::CollectCopies(keys, warehouses, characters);
   std::vector<std::tuple<uint32_t, int, Where>> got;
@@ -128,7 +129,7 @@ TEST(Pairing, WarehouseCopyComesBeforeInventoryCopy) {
 TEST(Pairing, PassesRunFromZeroToN) {
   // Keys in sorted order: 0x01000000 (serial 1), 0x02000000 (serial 2) twice, 0x03000000 (serial 3).
   std::vector<CharacterRecord> characters = {Character({{0, 1, 3}, {1, 1, 2}}), Character({{0, 1, 1}, {1, 1, 2}})};
-  std::vector<uint32_t> keys = tarnby::CollectSortKeys({}, characters);
+  std::vector<uint32_t> keys = tarnby::CollectSortKeys({}, characters, 0);
   tarnby::SortKeys(keys, [](uint32_t) {});
   const std::vector<FoundItem> copies = tarnby::CollectCopies(keys, {}, characters);
   std::vector<std::string> events;
