@@ -38,13 +38,16 @@ fi
 
 # --- ODBC --------------------------------------------------------------------------------------
 odbcdir=/usr/lib/x86_64-linux-gnu/odbc
-# Driver "SQL Server" is SQLite's driver taking the options of data source "SQL Server" (see the source).
+# Driver "SQL Server" is SQLite's driver taking the options of data source "SQL Server" (see the source);
+# without a compiler it is SQLite's driver as it is, and those options do not apply.
 sqlserver_driver="$KIT_TESTENV/odbc/sqlserver-driver.so"
 if [ ! -f "$sqlserver_driver" ] || [ "$KIT_ROOT/scripts/sqlserver-driver.c" -nt "$sqlserver_driver" ]; then
+  rm -f "$sqlserver_driver"
   gcc -shared -fPIC -O2 -o "$sqlserver_driver" "$KIT_ROOT/scripts/sqlserver-driver.c" \
     -Wl,--no-as-needed "$odbcdir/libsqlite3odbc.so" -Wl,-rpath,"$odbcdir" -ldl ||
-    echo "testenv: could not build $sqlserver_driver" >&2
+    echo "testenv: could not build $sqlserver_driver: driver \"SQL Server\" ignores data source \"SQL Server\"" >&2
 fi
+[ -f "$sqlserver_driver" ] || sqlserver_driver="$odbcdir/libsqlite3odbc.so"
 cat >"$KIT_TESTENV/odbc/odbcinst.ini" <<INI
 [SQLite3]
 Description=SQLite3 ODBC Driver
