@@ -16,36 +16,46 @@ COORD MarkProgressPosition() {
   return info.dwCursorPosition;
 }
 
-void ShowInPlace(COORD position, const std::string& text) {
+void ShowInPlace(COORD position, const char* text) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   fflush(stdout);
   SetConsoleCursorPosition(out, position);
   fputs("                                                             ", stdout);  // 61 blanks
   fflush(stdout);
   SetConsoleCursorPosition(out, position);
-  fputs(text.c_str(), stdout);
+  fputs(text, stdout);
   fflush(stdout);
 }
 
 void ProgressDisplay::Mark() {
   position_ = MarkProgressPosition();
   lastRefresh_ = GetTickCount64();
-  shown_.clear();
-  hasShown_ = false;
+  format_ = nullptr;
+  shown_ = true;
 }
 
-bool ProgressDisplay::Due() const { return GetTickCount64() - lastRefresh_ >= kRefreshMs; }
+void ProgressDisplay::Set(const char* format, long long a, long long b) {
+  format_ = format;
+  a_ = a;
+  b_ = b;
+  shown_ = false;
+  if (GetTickCount64() - lastRefresh_ >= kRefreshMs) Show();
+}
 
-void ProgressDisplay::Show(const std::string& text) {
+void ProgressDisplay::Flush() {
+  if (!shown_) Show();
+}
+
+void ProgressDisplay::ShowAgain() {
+  if (format_) Show();
+}
+
+void ProgressDisplay::Show() {
+  char text[64];
+  snprintf(text, sizeof text, format_, a_, b_);
   ShowInPlace(position_, text);
-  shown_ = text;
-  hasShown_ = true;
+  shown_ = true;
   lastRefresh_ = GetTickCount64();
-}
-
-void ProgressDisplay::Finish(const std::string& text) {
-  if (hasShown_ && shown_ == text) return;
-  Show(text);
 }
 
 }  // namespace tarnby

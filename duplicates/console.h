@@ -1,33 +1,36 @@
 #pragma once
 #include <windows.h>
 
-#include <string>
-
 // The console's in-place displays. With standard output redirected the cursor cannot move, and every
 // display simply appends its blanks and its text.
 namespace tarnby {
 
 COORD MarkProgressPosition();
 // Moves to the position, clears with 61 blanks, moves back and writes the text; the cursor stays behind it.
-void ShowInPlace(COORD position, const std::string& text);
+void ShowInPlace(COORD position, const char* text);
 
 // One in-place display refreshed at most about ten times a second, so writing to the console never
-// dominates the run; Finish always shows the exact last value.
+// dominates the run. It holds the newest value given and formats it only when it is shown.
 class ProgressDisplay {
  public:
   // Takes the position right after the display's label.
   void Mark();
-  // True when the display may be refreshed now.
-  bool Due() const;
-  void Show(const std::string& text);
-  // Shows the final text unless it is already what the display reads.
-  void Finish(const std::string& text);
+  // The newest value: a printf format for one or two whole numbers. Shown now when a refresh is due.
+  void Set(const char* format, long long a, long long b = 0);
+  // Shows the newest value unless the display already reads it.
+  void Flush();
+  // Shows the newest value even when the display already reads it: the cursor ends behind it.
+  void ShowAgain();
 
  private:
+  // Formats into a buffer of its own: a display is also shown while a failure (out of memory too) ends the run.
+  void Show();
+
   COORD position_{};
   ULONGLONG lastRefresh_ = 0;
-  std::string shown_;
-  bool hasShown_ = false;
+  const char* format_ = nullptr;
+  long long a_ = 0, b_ = 0;
+  bool shown_ = true;  // the newest value is on screen (nothing to show before the first Set)
 };
 
 }  // namespace tarnby

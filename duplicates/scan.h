@@ -5,24 +5,35 @@
 
 #include "records.h"
 
-// Collecting, sorting and pairing the item entries: no database, no console.
+// Collecting, sorting and pairing the items: no database, no console. Every slot whose serial takes part
+// in the scan is an entry; the entries are held as their sort keys alone (millions of them), and only the
+// few whose key occurs more than once are looked at again in full.
 namespace tarnby {
 
-// Every slot whose serial takes part in the scan: warehouse rows first, then character rows, each
-// in row order and, within a row, in slot order.
-std::vector<FoundItem> CollectFoundItems(const std::vector<WarehouseRecord>& warehouses,
-                                         const std::vector<CharacterRecord>& characters);
+// The sort key of every entry: warehouse rows first, then character rows, each in row order and, within a
+// row, in slot order. expected: the number of entries as counted while loading, so that the array (most of
+// the run's memory) is created at its size at once; any number works.
+std::vector<uint32_t> CollectSortKeys(const std::vector<WarehouseRecord>& warehouses,
+                                      const std::vector<CharacterRecord>& characters, size_t expected);
 
+// Sorts ascending. Returns the number of comparisons made; onProgress hears the running count now and then
+// (every 65536 comparisons), so a display can follow without slowing the sort.
+uint32_t SortKeys(std::vector<uint32_t>& keys, const std::function<void(uint32_t)>& onProgress);
+
+// The entries whose key occurs more than once among the sorted keys, sorted by key, then by first byte,
+// then in collection order, so every copy of one item lies next to the others.
+std::vector<FoundItem> CollectCopies(const std::vector<uint32_t>& sortedKeys,
+                                     const std::vector<WarehouseRecord>& warehouses,
+                                     const std::vector<CharacterRecord>& characters);
+
+// The item's serial (bytes 3-6, most significant first).
+inline uint32_t SerialOf(const FoundItem& e) { return __builtin_bswap32(e.sortKey); }
 bool IsSameItem(const FoundItem& a, const FoundItem& b);
 
-// Ascending sort key; equal keys by first byte, then in collection order, so every copy of one
-// item lies next to the others. Returns the number of comparisons made; onProgress hears the running
-// count now and then (every 65536 comparisons), so a display can follow without slowing the sort.
-uint32_t SortFoundItems(std::vector<FoundItem>& entries, const std::function<void(uint32_t)>& onProgress);
-
-// Passes i = 0 .. n (the last only reports); each entry is paired with every following entry
-// that is the same item, up to the first one that is not.
-void CheckDupes(const std::vector<FoundItem>& entries, const std::function<void(uint32_t pass, uint32_t n)>& onPass,
+// Passes i = 0 .. n over the n sorted entries (the last only reports); the copies take the places of their
+// keys. Each entry is paired with every following entry that is the same item, up to the first one that is not.
+void CheckDupes(const std::vector<uint32_t>& sortedKeys, const std::vector<FoundItem>& copies,
+                const std::function<void(uint32_t pass, uint32_t n)>& onPass,
                 const std::function<void(const FoundItem&, const FoundItem&)>& onPair);
 
 }  // namespace tarnby

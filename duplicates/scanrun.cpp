@@ -1,8 +1,10 @@
 #include "scanrun.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "environment.h"
 #include "error.h"
 #include "imagepack.h"
+#include "imagestore.h"
 #include "itemrules.h"
 #include "log.h"
 #include "records.h"
@@ -21,6 +24,13 @@
 namespace tarnby {
 namespace {
 
+// A failure that ends the run; its text follows "ERROR: " on the console and, once this run has a log,
+// in the log.
+class RunStopped : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The run's state, held for its whole length.
 struct ScanState {
   odbc::Environment environment;
@@ -28,27 +38,54 @@ struct ScanState {
   std::unique_ptr<odbc::Command> command;  // attached to the connection, reused for every statement
   int accountCount = 0;
   int characterCount = 0;
+  ImageStore images;
   std::vector<CharacterRecord> characters;
   std::vector<WarehouseRecord> warehouses;
-  std::vector<FoundItem> entries;
+  size_t entryCount = 0;           // slots whose serial takes part in the scan, counted while loading
+  std::vector<uint32_t> keys;      // every entry's sort key, sorted once collected
+  std::vector<FoundItem> copies;  // the entries whose key occurs more than once
   unsigned long dupeCount = 0;
 };
 
-std::string Format(const char* format, unsigned long a, unsigned long b) {
-  char text[64];
-  snprintf(text, sizeof text, format, a, b);
+// Runs its step when the scope ends, also when a failure ends it: the displays then still show the last
+// values they reached before the error line.
+template <typename Step>
+class AtScopeEnd {
+ public:
+  explicit AtScopeEnd(Step step) : step_(step) {}
+  ~AtScopeEnd() { step_(); }
+  AtScopeEnd(const AtScopeEnd&) = delete;
+  AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+ private:
+  Step step_;
+};
+
+std::string SerialText(const FoundItem& e) {
+  char text[16];
+  snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(SerialOf(e)));
   return text;
+}
+
+// Every finding is in the log before the wipe it describes: a log that cannot be written stops the run.
+void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Log(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string reason;
+  const bool written = LogMessageV(reason, format, args);
+  va_end(args);
+  if (!written) throw RunStopped("cannot write tarnby.log (" + reason + "): nothing more is wiped");
 }
 
 bool Connect(ScanState& s, const Settings& settings, const std::string& connectString) {
   try {
+    // Autocommit stays on while reading: no transaction, and so no lock, is held across the loads.
     s.connection.ConnectDriver({{"DRIVER", "SQL Server"},
                                 {"SERVER", "(local)"},
                                 {"DATABASE", settings.Database},
                                 {"UID", settings.Username},
                                 {"PWD", settings.Password}});
-    // Each handled entry is committed on its own right after its update.
-    s.connection.SetAutoCommit(false);
     s.command = std::make_unique<odbc::Command>(s.connection);
     return true;
   } catch (const odbc::Error&) {
@@ -66,107 +103,132 @@ int CountRows(odbc::Command& cmd, const char* statement, const char* column) {
   return count;
 }
 
-void LoadInventories(ScanState& s) {
-  printf("getting inventories...");
+// One load: its label and in-place count, the statement, and onRow(r) for each row r it delivers, at most
+// count of them (rows added after the count are not stored: the records hold exactly the counted rows).
+template <typename OnRow>
+void LoadRows(ScanState& s, const char* label, const char* statement, const char* imageColumn, int count,
+              OnRow onRow) {
+  printf("%s", label);
   ProgressDisplay progress;
   progress.Mark();
-  s.characters.assign(s.characterCount > 0 ? s.characterCount : 0, CharacterRecord());
+  AtScopeEnd flush([&] { progress.Flush(); });
   odbc::Command& cmd = *s.command;
-  cmd.SetCommandText("select AccountID, Name, Inventory from character");
+  cmd.SetCommandText(statement);
   cmd.Execute();
-  int r = 0;
-  if (cmd.IsResultSet()) {
-    uint8_t image[kInventoryBytes];
-    // Rows added after the count are not stored: the records hold exactly the counted rows.
-    while (r < s.characterCount && cmd.FetchNext()) {
-      CharacterRecord& record = s.characters[r];
-      record.AccountID = cmd.Field("AccountID").AsString();
-      record.Name = cmd.Field("Name").AsString();
-      const std::string& stored = cmd.Field("Inventory").AsBinary();
-      if (TakeStoredImage(image, kInventoryBytes, stored.data(), stored.size()))
-        record.Inventory = PackImage(image, kInventorySlots);
-      ++r;
-      if (progress.Due()) progress.Show(Format("%d/%d", r, s.characterCount));
-    }
-    cmd.Close();
+  if (!cmd.IsResultSet()) return;
+  cmd.ReadAsBinary(imageColumn);
+  for (int r = 0; r < count && cmd.FetchNext();) {
+    onRow(r);
+    ++r;
+    progress.Set("%lld/%lld", r, count);
   }
-  if (r > 0) progress.Finish(Format("%d/%d", r, s.characterCount));
-  printf("\n");
+  cmd.Close();
+}
+
+// The current row's image, packed into the store when its stored value is taken.
+PackedImage ReadImage(ScanState& s, const char* column, size_t slots) {
+  const std::string& stored = s.command->Field(column).AsBinary();
+  if (!TakesStoredValue(stored.size(), slots * kItemSize)) return PackedImage();
+  size_t entries = 0;
+  const PackedImage image = s.images.Keep(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots, entries);
+  s.entryCount += entries;
+  return image;
+}
+
+void LoadInventories(ScanState& s) {
+  s.characters.assign(s.characterCount > 0 ? s.characterCount : 0, CharacterRecord());
+  LoadRows(s, "getting inventories...", "select AccountID, Name, Inventory from character", "Inventory",
+           s.characterCount, [&](int r) {
+             CharacterRecord& record = s.characters[r];
+             record.AccountID = s.command->Field("AccountID").AsString();
+             record.Name = s.command->Field("Name").AsString();
+             record.Inventory = ReadImage(s, "Inventory", kInventorySlots);
+           });
 }
 
 void LoadWarehouses(ScanState& s) {
-  printf("getting vaults...");
-  ProgressDisplay progress;
-  progress.Mark();
   s.warehouses.assign(s.accountCount > 0 ? s.accountCount : 0, WarehouseRecord());
-  odbc::Command& cmd = *s.command;
-  cmd.SetCommandText("select AccountID, Items from warehouse");
-  cmd.Execute();
-  int r = 0;
-  if (cmd.IsResultSet()) {
-    uint8_t image[kWarehouseBytes];
-    while (r < s.accountCount && cmd.FetchNext()) {
-      WarehouseRecord& record = s.warehouses[r];
-      record.AccountID = cmd.Field("AccountID").AsString();
-      const std::string& stored = cmd.Field("Items").AsBinary();
-      if (TakeStoredImage(image, kWarehouseBytes, stored.data(), stored.size()))
-        record.Items = PackImage(image, kWarehouseSlots);
-      ++r;
-      if (progress.Due()) progress.Show(Format("%d/%d", r, s.accountCount));
-    }
-    cmd.Close();
-  }
-  if (r > 0) progress.Finish(Format("%d/%d", r, s.accountCount));
-  printf("\n");
+  LoadRows(s, "getting vaults...", "select AccountID, Items from warehouse", "Items", s.accountCount, [&](int r) {
+    WarehouseRecord& record = s.warehouses[r];
+    record.AccountID = s.command->Field("AccountID").AsString();
+    record.Items = ReadImage(s, "Items", kWarehouseSlots);
+  });
 }
 
 void SortEntries(ScanState& s) {
   printf("sorting...(this can take a looong while)");
   ProgressDisplay progress;
   progress.Mark();
-  const uint32_t comparisons = SortFoundItems(s.entries, [&](uint32_t count) {
-    if (progress.Due()) progress.Show(Format("%lu sort comparitions", count, 0));
-  });
-  if (comparisons > 0) progress.Finish(Format("%lu sort comparitions", comparisons, 0));
-  printf("\n");
+  AtScopeEnd flush([&] { progress.Flush(); });
+  const uint32_t comparisons =
+      SortKeys(s.keys, [&](uint32_t count) { progress.Set("%lld sort comparitions", count); });
+  if (comparisons > 0) progress.Set("%lld sort comparitions", comparisons);
 }
 
 void LogEntry(const ScanState& s, const FoundItem& e) {
   if (e.inWarehouse) {
-    LogMessage("Account: %s\n", s.warehouses[e.row].AccountID.c_str());
+    Log("Account: %s\n", s.warehouses[e.row].AccountID.c_str());
   } else {
-    LogMessage("Account: %s\n", s.characters[e.row].AccountID.c_str());
-    LogMessage("Character: %s\n", s.characters[e.row].Name.c_str());
+    Log("Account: %s\n", s.characters[e.row].AccountID.c_str());
+    Log("Character: %s\n", s.characters[e.row].Name.c_str());
   }
-  LogMessage("serial: 0x%08lX\r\n\n", static_cast<unsigned long>(e.serial));
+  Log("serial: 0x%08lX\r\n\n", static_cast<unsigned long>(SerialOf(e)));
 }
 
 // Wipes the entry's slot in its image and writes the whole image back at once, committed on its own.
+// The update must change exactly the entry's row: otherwise it is undone and the run stops, so the log
+// (whose lines for the entry are already written) never stands for a wipe that did not happen.
 void HandleEntry(ScanState& s, const FoundItem& e) {
   LogEntry(s, e);
   odbc::Command& cmd = *s.command;
+  std::string row;
   if (e.inWarehouse) {
     WarehouseRecord& record = s.warehouses[e.row];
     uint8_t image[kWarehouseBytes];
-    UnpackImage(record.Items, image, kWarehouseSlots);
+    UnpackImage(record.Items.bytes, record.Items.size, image, kWarehouseSlots);
     WipeSlot(image, e.slot);
-    record.Items = PackImage(image, kWarehouseSlots);
+    s.images.Replace(record.Items, image, kWarehouseSlots);
     cmd.SetCommandText("update warehouse set Items = ? where AccountID = ?");
     cmd.BindBinary(1, image, kWarehouseBytes);
     cmd.BindText(2, record.AccountID);
+    row = "the warehouse of account \"" + record.AccountID + "\"";
   } else {
     CharacterRecord& record = s.characters[e.row];
     uint8_t image[kInventoryBytes];
-    UnpackImage(record.Inventory, image, kInventorySlots);
+    UnpackImage(record.Inventory.bytes, record.Inventory.size, image, kInventorySlots);
     WipeSlot(image, e.slot);
-    record.Inventory = PackImage(image, kInventorySlots);
+    s.images.Replace(record.Inventory, image, kInventorySlots);
     cmd.SetCommandText("update character set Inventory = ? where Name = ? and AccountID = ?");
     cmd.BindBinary(1, image, kInventoryBytes);
     cmd.BindText(2, record.Name);
     cmd.BindText(3, record.AccountID);
+    row = "character \"" + record.Name + "\" of account \"" + record.AccountID + "\"";
   }
-  cmd.Execute();
-  s.connection.Commit();
+  const std::string notWiped = ": its copy of serial " + SerialText(e) + " is not wiped";
+  long long changed = 0;
+  try {
+    cmd.Execute();
+    changed = cmd.RowsAffected();
+  } catch (const odbc::Error& error) {
+    try {
+      s.connection.Rollback();
+    } catch (const odbc::Error&) {
+    }
+    throw RunStopped("the update of " + row + " failed (" + error.what() + ")" + notWiped);
+  }
+  if (changed != 1) {
+    s.connection.Rollback();
+    throw RunStopped("the update of " + row +
+                     (changed < 0 ? std::string(" could not tell how many rows it changed")
+                                  : " changed " + std::to_string(changed) + " rows instead of 1") +
+                     notWiped);
+  }
+  try {
+    s.connection.Commit();
+  } catch (const odbc::Error& error) {
+    throw RunStopped("the commit of the update of " + row + " failed (" + error.what() +
+                     "): its copy of serial " + SerialText(e) + " may not be wiped");
+  }
 }
 
 void CheckEntries(ScanState& s) {
@@ -177,31 +239,36 @@ void CheckEntries(ScanState& s) {
   printf("totales dupes: ");
   ProgressDisplay dupes;
   dupes.Mark();
+  // Shown last, so that the output (also redirected) ends on the pair count, and an error line below it.
+  AtScopeEnd flush([&] {
+    passes.Flush();
+    if (s.dupeCount > 0) dupes.ShowAgain();
+  });
+  // Reading is over: from here on every update is committed on its own.
+  s.connection.SetAutoCommit(false);
+  s.copies = CollectCopies(s.keys, s.warehouses, s.characters);
   CheckDupes(
-      s.entries,
-      [&](uint32_t i, uint32_t n) {
-        if (i == n) {
-          passes.Finish(Format("%lu/%lu", i, n));
-        } else if (passes.Due()) {
-          passes.Show(Format("%lu/%lu", i, n));
-        }
-      },
+      s.keys, s.copies, [&](uint32_t i, uint32_t n) { passes.Set("%lld/%lld", i, n); },
       [&](const FoundItem& first, const FoundItem& second) {
         ++s.dupeCount;
-        if (dupes.Due()) dupes.Show(Format("%lu", s.dupeCount, 0));
-        LogMessage("-------- DUPE --------------------------------\n\n");
+        dupes.Set("%lld", s.dupeCount);
+        Log("-------- DUPE --------------------------------\n\n");
         HandleEntry(s, first);
         HandleEntry(s, second);
       });
-  // Shown last, so that redirected output also ends on the pair count.
-  if (s.dupeCount > 0) dupes.Show(Format("%lu", s.dupeCount, 0));
 }
 
 int Run() {
   ScanState s;
-  DeleteLog();
+  std::string oldLog;
+  const bool logDeleted = DeleteLog(oldLog);
   printf("Tarnby v1.0a\r\n");
   fflush(stdout);
+  if (!logDeleted) {
+    // This run's findings could not be told from an earlier run's, or could not be logged at all.
+    printf("ERROR: cannot remove the old tarnby.log (%s): nothing is wiped\n", oldLog.c_str());
+    return 1;
+  }
 
   Settings settings = ReadSettings();
   const std::string connectString = "@" + settings.Database;
@@ -215,9 +282,12 @@ int Run() {
   printf("Characters: %d\r\n\n", s.characterCount);
 
   LoadInventories(s);
+  printf("\n");
   LoadWarehouses(s);
-  s.entries = CollectFoundItems(s.warehouses, s.characters);
+  printf("\n");
+  s.keys = CollectSortKeys(s.warehouses, s.characters, s.entryCount);
   SortEntries(s);
+  printf("\n");
   CheckEntries(s);
 
   printf("\n\n\n");
@@ -229,17 +299,21 @@ int Run() {
 }  // namespace
 
 int RunScan() {
+  std::string message;
   try {
     return Run();
   } catch (const odbc::Error& e) {
     // Only the state and the driver's text: never the connection string or the password.
-    printf("\nERROR: %s\n", e.what());
+    message = e.what();
   } catch (const std::bad_alloc&) {
-    printf("\nERROR: out of memory\n");
+    message = "out of memory";
   } catch (const std::exception& e) {
-    printf("\nERROR: %s\n", e.what());
+    message = e.what();
   }
+  printf("\nERROR: %s\n", message.c_str());
   fflush(stdout);
+  std::string unused;
+  if (LogStarted()) LogMessage(unused, "ERROR: %s\n", message.c_str());
   return 1;
 }
 

@@ -143,8 +143,8 @@ void Command::Execute() {
       columns_[c].binary = IsBinaryType(type);
     }
   } else {
-    SQLLEN count = 0;
-    if (SQL_SUCCEEDED(SQLRowCount(st, &count)) && count > 0) rowsAffected_ = count;
+    SQLLEN count = -1;
+    rowsAffected_ = SQL_SUCCEEDED(SQLRowCount(st, &count)) && count >= 0 ? count : -1;
   }
 }
 
@@ -197,10 +197,14 @@ void Command::ReadColumn(SQLUSMALLINT number, FieldValue& value) {
   }
 }
 
-const FieldValue& Command::Field(const std::string& name) const {
+size_t Command::ColumnIndex(const std::string& name) const {
   for (size_t c = 0; c < columns_.size(); ++c)
-    if (EqualNoCase(columns_[c].name, name)) return values_[c];
+    if (EqualNoCase(columns_[c].name, name)) return c;
   throw Error("42S22", "no column named " + name + " in the result set");
 }
+
+void Command::ReadAsBinary(const std::string& name) { columns_[ColumnIndex(name)].binary = true; }
+
+const FieldValue& Command::Field(const std::string& name) const { return values_[ColumnIndex(name)]; }
 
 }  // namespace odbc

@@ -46,11 +46,15 @@ class Command {
   void Execute();
   // True when the executed statement returned a result set.
   bool IsResultSet() const { return columnCount_ > 0; }
+  // Reads the named column of the result set as raw bytes from now on, whatever type the driver reports
+  // for it (a driver may describe a binary value by the column's declared type, e.g. as text, and hand
+  // it out converted). Call after Execute; throws when there is no such column.
+  void ReadAsBinary(const std::string& name);
   // Fetches the next row; false at the end (the result set is then closed).
   bool FetchNext();
   // A column of the current row by name, matched without regard to case; throws when unknown.
   const FieldValue& Field(const std::string& name) const;
-  // Rows changed by the last UPDATE/INSERT/DELETE (0 when none matched).
+  // Rows changed by the last UPDATE/INSERT/DELETE: 0 when none matched, -1 when the driver cannot tell.
   long long RowsAffected() const { return rowsAffected_; }
   // Closes an open result set, so the connection holds no cursor (and no read lock).
   void Close();
@@ -68,6 +72,7 @@ class Command {
     bool binary = false;
   };
   Parameter& Slot(int index);
+  size_t ColumnIndex(const std::string& name) const;
   void ReadColumn(SQLUSMALLINT number, FieldValue& value);
 
   Handle<SQL_HANDLE_STMT> stmt_;

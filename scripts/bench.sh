@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark (bench/*/run.sh) in the Wine environment, or only those named
-# (bash scripts/bench.sh pallix). Not part of the tests.
+# Builds and runs every benchmark (bench/*/run.sh) in the Wine environment. Not part of the tests.
+#   bash scripts/bench.sh [NAME...]   only the named benchmarks (bench/NAME/run.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

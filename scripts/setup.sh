@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build make
+  cmake ninja-build make gcc libc6-dev time
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 fonts-wine xvfb xauth imagemagick x11-utils fonts-nanum
   unixodbc unixodbc-dev libsqliteodbc sqlite3 odbc-postgresql postgresql

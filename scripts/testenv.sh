@@ -2,8 +2,9 @@
 # Source this with the build folder as $1: it prepares the Windows test environment and exports it.
 #   - an X display (Xvfb, unless KIT_USE_DISPLAY=1 and $DISPLAY is set) started before any Wine process
 #   - a private Wine prefix with the crash dialog off and no Mono/Gecko prompts, its wineserver kept alive
-#   - a private ODBC setup: data source "Meridal" on a SQLite file, driver "SQL Server" = the SQLite3 driver,
-#     and, when PostgreSQL is installed, a server on a free port with data source "MeridalPg"
+#   - a private ODBC setup: data source "Meridal" on a SQLite file, driver "SQL Server" = the SQLite3 driver
+#     (with the options of data source "SQL Server"), and, when PostgreSQL is installed, a server on a free
+#     port with data source "MeridalPg"
 #   - a Korean locale for the updater's windows (LOCPATH, used with LC_ALL=ko_KR.UTF-8)
 # kit_env_stop undoes what was started.
 
@@ -37,6 +38,16 @@ fi
 
 # --- ODBC --------------------------------------------------------------------------------------
 odbcdir=/usr/lib/x86_64-linux-gnu/odbc
+# Driver "SQL Server" is SQLite's driver taking the options of data source "SQL Server" (see the source);
+# without a compiler it is SQLite's driver as it is, and those options do not apply.
+sqlserver_driver="$KIT_TESTENV/odbc/sqlserver-driver.so"
+if [ ! -f "$sqlserver_driver" ] || [ "$KIT_ROOT/scripts/sqlserver-driver.c" -nt "$sqlserver_driver" ]; then
+  rm -f "$sqlserver_driver"
+  gcc -shared -fPIC -O2 -o "$sqlserver_driver" "$KIT_ROOT/scripts/sqlserver-driver.c" \
+    -Wl,--no-as-needed "$odbcdir/libsqlite3odbc.so" -Wl,-rpath,"$odbcdir" -ldl ||
+    echo "testenv: could not build $sqlserver_driver: driver \"SQL Server\" ignores data source \"SQL Server\"" >&2
+fi
+[ -f "$sqlserver_driver" ] || sqlserver_driver="$odbcdir/libsqlite3odbc.so"
 cat >"$KIT_TESTENV/odbc/odbcinst.ini" <<INI
 [SQLite3]
 Description=SQLite3 ODBC Driver
@@ -45,7 +56,7 @@ UsageCount=1
 
 [SQL Server]
 Description=The game database server's driver name, served by SQLite3 in tests
-Driver=$odbcdir/libsqlite3odbc.so
+Driver=$sqlserver_driver
 UsageCount=1
 
 [PostgreSQL ANSI]
@@ -61,11 +72,18 @@ INI
 export ODBCSYSINI="$KIT_TESTENV/odbc"
 export ODBCINI="$KIT_TESTENV/odbc/odbc.ini"
 export KIT_MERIDAL_DB="${KIT_MERIDAL_DB:-$KIT_TESTENV/meridal.db}"
+# StepAPI=1: results are fetched from the database row by row, as the SQL Server driver's default
+# forward-only cursor does, instead of being built whole in memory first.
 cat >"$ODBCINI" <<INI
 [Meridal]
 Driver=SQLite3
 Database=$KIT_MERIDAL_DB
 Timeout=5000
+StepAPI=1
+
+[SQL Server]
+Driver=SQL Server
+StepAPI=1
 INI
 
 # --- PostgreSQL --------------------------------------------------------------------------------

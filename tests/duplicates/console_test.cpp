@@ -40,6 +40,42 @@ std::vector<std::string> ScreenRows(HANDLE screen, int rows) {
   return out;
 }
 
+struct ConsoleRun {
+  bool ended = false;
+  DWORD exitCode = 99;
+  std::vector<std::string> rows;  // the screen's first rows once tarnby has ended
+};
+
+// Runs tarnby in the folder on a console of our own that it shares, and reads the screen back.
+ConsoleRun RunOnConsole(const std::string& folder, int rows) {
+  ConsoleRun run;
+  FreeConsole();
+  if (!AllocConsole()) {
+    ADD_FAILURE() << "no console";
+    return run;
+  }
+  HANDLE screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(INVALID_HANDLE_VALUE, screen);
+  std::string command = "\"" + testkit::BinPath("tarnby.exe") + "\"";
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) {
+    run.ended = WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
+    if (!run.ended) TerminateProcess(pi.hProcess, 1);
+    GetExitCodeProcess(pi.hProcess, &run.exitCode);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    run.rows = ScreenRows(screen, rows);
+  } else {
+    ADD_FAILURE() << "cannot start " << command;
+  }
+  CloseHandle(screen);
+  FreeConsole();
+  return run;
+}
+
 TEST(TarnbyConsole, FinishedScreenShowsEveryLabelWithItsFinalValue) {
   testkit::TempDir dir;
   {
@@ -50,30 +86,11 @@ TEST(TarnbyConsole, FinishedScreenShowsEveryLabelWithItsFinalValue) {
   }
   testkit::WriteFile(dir / "tarnby.ini", "[Tarnby]\r\nDatabase=game.db\r\n");
 
-  // A console of our own that tarnby shares, read back once it has ended.
-  FreeConsole();
-  ASSERT_TRUE(AllocConsole());
-  HANDLE screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, screen);
-  std::string command = "\"" + testkit::BinPath("tarnby.exe") + "\"";
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, dir.path().c_str(), &si, &pi));
-  const bool ended = WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0;
-  if (!ended) TerminateProcess(pi.hProcess, 1);
-  DWORD code = 99;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  ASSERT_TRUE(ended);
-  EXPECT_EQ(0u, code);
-
-  std::vector<std::string> rows = ScreenRows(screen, 11);
-  CloseHandle(screen);
-  FreeConsole();
-  ASSERT_EQ(11u, rows.size());
+  ConsoleRun run = RunOnConsole(dir.path(), 11);
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(0u, run.exitCode);
+  ASSERT_EQ(11u, run.rows.size());
+  std::vector<std::string>& rows = run.rows;
   const std::string sortLabel = "sorting...(this can take a looong while)";
   ASSERT_EQ(sortLabel, rows[6].substr(0, sortLabel.size())) << rows[6];
   const std::string sortCount = rows[6].substr(sortLabel.size());
@@ -83,6 +100,27 @@ TEST(TarnbyConsole, FinishedScreenShowsEveryLabelWithItsFinalValue) {
       "Tarnby v1.0a", "Accounts: 1", "Characters: 2", "", "getting inventories...2/2", "getting vaults...1/1",
       sortLabel + "<count>", "checking dupes...3/3", "totales dupes: 1", "", ""};
   EXPECT_EQ(expected, rows);
+}
+
+// A failed update: the displays keep the values reached, and the error line starts below the pair count.
+TEST(TarnbyConsole, FailureLeavesTheLastValuesAboveTheErrorLine) {
+  testkit::TempDir dir;
+  {
+    GameDb db(GameDb::Sqlite, dir.path());
+    db.AddCharacter("Bob", "acc1", Image({{0, 0x102}}));
+    db.AddCharacter("Eve", "acc2", Image({{5, 0x102}}));
+    db.FailUpdatesOf("Eve");
+  }
+  testkit::WriteFile(dir / "tarnby.ini", "[Tarnby]\r\nDatabase=game.db\r\n");
+
+  const ConsoleRun run = RunOnConsole(dir.path(), 10);
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(1u, run.exitCode);
+  ASSERT_EQ(10u, run.rows.size());
+  EXPECT_EQ("checking dupes...0/2", run.rows[7]);
+  EXPECT_EQ("totales dupes: 1", run.rows[8]);
+  const std::string error = "ERROR: the update of character \"Eve\" of account \"acc2\" failed (";
+  EXPECT_EQ(error, run.rows[9].substr(0, error.size())) << run.rows[9];
 }
 
 }  // namespace

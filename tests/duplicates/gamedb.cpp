@@ -20,12 +20,17 @@ odbc::ConnectionAttributes PgAttributes(const std::string& database) {
 
 }  // namespace
 
-GameDb::GameDb(Kind kind, const std::string& folder) : kind_(kind), folder_(folder) {
+GameDb::GameDb(Kind kind, const std::string& folder, const std::string& imageType) : kind_(kind), folder_(folder) {
   conn_ = std::make_unique<odbc::Connection>(env_);
   if (kind_ == Sqlite) {
-    conn_->ConnectDriver({{"DRIVER", "SQL Server"}, {"SERVER", "(local)"}, {"DATABASE", UnixPath(folder + "\\game.db")}});
-    Exec("CREATE TABLE character (Name VARCHAR(2000), AccountID VARCHAR(2000), Inventory BLOB)");
-    Exec("CREATE TABLE warehouse (AccountID VARCHAR(2000), Items BLOB)");
+    const std::string image = imageType.empty() ? "BLOB" : imageType;
+    // A write that waits for a lock gives up after 20 s (the driver's own default is 100 s).
+    conn_->ConnectDriver({{"DRIVER", "SQL Server"},
+                          {"SERVER", "(local)"},
+                          {"DATABASE", UnixPath(folder + "\\game.db")},
+                          {"Timeout", "20000"}});
+    Exec("CREATE TABLE character (Name VARCHAR(2000), AccountID VARCHAR(2000), Inventory " + image + ")");
+    Exec("CREATE TABLE warehouse (AccountID VARCHAR(2000), Items " + image + ")");
     Exec("CREATE TABLE audit (id INTEGER PRIMARY KEY AUTOINCREMENT, tbl VARCHAR(20), rowkey VARCHAR(2000), image BLOB)");
     Exec("CREATE TRIGGER character_audit AFTER UPDATE ON character BEGIN "
          "INSERT INTO audit (tbl, rowkey, image) VALUES ('character', NEW.Name, NEW.Inventory); END");
@@ -43,8 +48,9 @@ GameDb::GameDb(Kind kind, const std::string& folder) : kind_(kind), folder_(fold
     cmd.Execute();
   }
   conn_->ConnectDriver(PgAttributes(pgName_));
-  Exec("CREATE TABLE character (Name VARCHAR(2000), AccountID VARCHAR(2000), Inventory BYTEA)");
-  Exec("CREATE TABLE warehouse (AccountID VARCHAR(2000), Items BYTEA)");
+  const std::string image = imageType.empty() ? "BYTEA" : imageType;
+  Exec("CREATE TABLE character (Name VARCHAR(2000), AccountID VARCHAR(2000), Inventory " + image + ")");
+  Exec("CREATE TABLE warehouse (AccountID VARCHAR(2000), Items " + image + ")");
   Exec("CREATE TABLE audit (id SERIAL PRIMARY KEY, tbl VARCHAR(20), rowkey VARCHAR(2000), image BYTEA)");
   Exec("CREATE FUNCTION character_audit() RETURNS trigger AS $$ BEGIN "
        "INSERT INTO audit (tbl, rowkey, image) VALUES ('character', NEW.name, NEW.inventory); RETURN NEW; "
@@ -97,6 +103,29 @@ void GameDb::AddWarehouse(const std::string& account, const std::string& image, 
   cmd.Execute();
 }
 
+void GameDb::AddFillerCharacters(int count) {
+  const std::string n = std::to_string(count);
+  if (kind_ == Sqlite) {
+    Exec("INSERT INTO character (Name, AccountID, Inventory) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+         "FROM n WHERE i < " + n + ") SELECT 'filler' || i, 'filler', zeroblob(760) FROM n");
+    return;
+  }
+  Exec("INSERT INTO character (Name, AccountID, Inventory) SELECT 'filler' || i, 'filler', "
+       "decode(repeat('00', 760), 'hex') FROM generate_series(1, " + n + ") AS i");
+}
+
+void GameDb::DeleteWhenUpdated(const std::string& updated, const std::string& deleted) {
+  // The names go into the trigger's text: tests pass plain names only.
+  if (kind_ == Sqlite) {
+    Exec("CREATE TRIGGER delete_on_update AFTER UPDATE ON character WHEN NEW.Name = '" + updated +
+         "' BEGIN DELETE FROM character WHERE Name = '" + deleted + "'; END");
+    return;
+  }
+  Exec("CREATE FUNCTION delete_on_update() RETURNS trigger AS $$ BEGIN IF NEW.name = '" + updated +
+       "' THEN DELETE FROM character WHERE name = '" + deleted + "'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+  Exec("CREATE TRIGGER delete_on_update AFTER UPDATE ON character FOR EACH ROW EXECUTE FUNCTION delete_on_update()");
+}
+
 void GameDb::FailUpdatesOf(const std::string& name) {
   // The name goes into the trigger's text: tests pass plain names only.
   if (kind_ == Sqlite) {
@@ -114,6 +143,7 @@ std::string GameDb::Read(const std::string& sql, const std::string& key) {
   cmd.SetCommandText(sql);
   cmd.BindText(1, key);
   cmd.Execute();
+  cmd.ReadAsBinary("image");
   if (!cmd.FetchNext()) return "<no row>";
   const odbc::FieldValue& v = cmd.Field("image");
   return v.IsNull() ? "<NULL>" : v.AsBinary();

@@ -13,8 +13,9 @@
 class GameDb {
  public:
   enum Kind { Sqlite, Postgres };
-  // folder: the test's folder (Windows path); the SQLite file is "game.db" in it.
-  GameDb(Kind kind, const std::string& folder);
+  // folder: the test's folder (Windows path); the SQLite file is "game.db" in it. imageType: the declared
+  // type of columns Inventory and Items (BLOB for SQLite, BYTEA for PostgreSQL when empty).
+  GameDb(Kind kind, const std::string& folder, const std::string& imageType = "");
   ~GameDb();
 
   Kind kind() const { return kind_; }
@@ -26,8 +27,12 @@ class GameDb {
   void AddCharacter(const std::string& name, const std::string& account, const std::string& image,
                     bool nullImage = false);
   void AddWarehouse(const std::string& account, const std::string& image, bool nullImage = false);
+  // count characters "filler1", "filler2", ... of account "filler" whose inventories hold no item.
+  void AddFillerCharacters(int count);
   // Makes every update of the named character fail.
   void FailUpdatesOf(const std::string& name);
+  // An update of character updated deletes character deleted in the same transaction.
+  void DeleteWhenUpdated(const std::string& updated, const std::string& deleted);
 
   // The stored value; "<NULL>" for NULL.
   std::string Inventory(const std::string& name);

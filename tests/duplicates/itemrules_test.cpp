@@ -1,6 +1,7 @@
 // The item rules on single records and images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,6 +76,18 @@ TEST(ItemRules, WipeSetsTheWholeSlotOnly) {
   EXPECT_EQ(std::vector<uint8_t>(10, 0xFF), std::vector<uint8_t>(warehouse.begin() + 1190, warehouse.end()));
 }
 
+// Packs a stored value and unpacks it again: the image it fills.
+std::vector<uint8_t> FilledImage(const std::string& stored, size_t slots) {
+  std::vector<uint8_t> packed(tarnby::MaxPackedSize(slots));
+  size_t entries;
+  const size_t size =
+      tarnby::PackImage(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots, packed.data(), entries);
+  EXPECT_LE(size, packed.size());
+  std::vector<uint8_t> image(slots * kItemSize, 0x55);
+  tarnby::UnpackImage(packed.data(), size, image.data(), slots);
+  return image;
+}
+
 TEST(ItemRules, StoredValueTakenOnlyWhenItFits) {
   struct Case {
     size_t length;
@@ -84,20 +97,18 @@ TEST(ItemRules, StoredValueTakenOnlyWhenItFits) {
   const Case cases[] = {{0, 760, false}, {1, 760, true},  {15, 760, true},    {500, 760, true},
                         {760, 760, true}, {761, 760, false}, {1200, 1200, true}, {1201, 1200, false}};
   for (const Case& c : cases) {
-    std::string stored(c.length, '\x07');
-    std::vector<uint8_t> image(c.imageBytes, 0x55);
-    EXPECT_EQ(c.taken, tarnby::TakeStoredImage(image.data(), image.size(), stored.data(), stored.size()))
-        << c.length;
+    EXPECT_EQ(c.taken, tarnby::TakesStoredValue(c.length, c.imageBytes)) << c.length;
+    if (!c.taken) continue;
+    // A value taken fills the image from offset 0; the rest stays zero.
+    const std::vector<uint8_t> image = FilledImage(std::string(c.length, '\x07'), c.imageBytes / kItemSize);
     for (size_t i = 0; i < image.size(); ++i)
-      ASSERT_EQ(c.taken && i < c.length ? 0x07 : 0x00, image[i]) << c.length << " byte " << i;
+      ASSERT_EQ(i < c.length ? 0x07 : 0x00, image[i]) << c.length << " byte " << i;
   }
   // A 15-byte value: record 1's serial reads bytes 13 and 14 followed by two zero bytes.
   std::string stored(15, '\0');
   stored[13] = 0x12;
   stored[14] = 0x34;
-  std::vector<uint8_t> image(tarnby::kInventoryBytes);
-  tarnby::TakeStoredImage(image.data(), image.size(), stored.data(), stored.size());
-  EXPECT_EQ(0x12340000u, tarnby::ItemSerial(image.data() + 10));
+  EXPECT_EQ(0x12340000u, tarnby::ItemSerial(FilledImage(stored, tarnby::kInventorySlots).data() + 10));
 }
 
 TEST(ImagePack, RoundTripKeepsEveryByte) {
@@ -108,15 +119,27 @@ TEST(ImagePack, RoundTripKeepsEveryByte) {
   for (size_t i = 0; i < 500; ++i) mixed[i] = static_cast<uint8_t>(i * 13);
   std::memset(mixed.data() + 600, 0, 25);  // a zero slot and a half-zero one
   mixed[1199] = 0xFE;                      // last slot almost wiped
+  mixed[1180] = 0x00;                      // a slot zero but for its last byte
   images.push_back(mixed);
+  std::vector<size_t> sizes;
   for (const auto& image : images) {
-    const std::string packed = tarnby::PackImage(image.data(), tarnby::kWarehouseSlots);
-    std::vector<uint8_t> back(tarnby::kWarehouseBytes, 0x33);
-    tarnby::UnpackImage(packed, back.data(), tarnby::kWarehouseSlots);
-    EXPECT_EQ(image, back);
+    const std::string stored(image.begin(), image.end());
+    EXPECT_EQ(image, FilledImage(stored, tarnby::kWarehouseSlots));
+    std::vector<uint8_t> packed(tarnby::MaxPackedSize(tarnby::kWarehouseSlots));
+    size_t entries;
+    sizes.push_back(tarnby::PackImage(image.data(), image.size(), tarnby::kWarehouseSlots, packed.data(), entries));
   }
-  EXPECT_TRUE(tarnby::PackImage(images[0].data(), tarnby::kWarehouseSlots).empty());
-  EXPECT_EQ(tarnby::kWarehouseSlots, tarnby::PackImage(images[1].data(), tarnby::kWarehouseSlots).size());
+  EXPECT_EQ(0u, sizes[0]);
+  // Entries: stored slots whose serial takes part, not those stored with serial 0 or 0xFFFFFFFF.
+  std::vector<uint8_t> image(tarnby::kInventoryBytes, 0xFF);
+  const std::vector<uint8_t> items[] = {Record(1, 0, 0, 1, 2), Record(1, 0, 0, 0, 0), Record(1, 0xFF, 0xFF, 0xFF, 0xFF),
+                                        Record(2, 0x12, 0x34, 0x56, 0x78)};
+  for (size_t i = 0; i < 4; ++i) std::copy(items[i].begin(), items[i].end(), image.begin() + 10 * (3 + 20 * i));
+  std::vector<uint8_t> packed(tarnby::MaxPackedSize(tarnby::kInventorySlots));
+  size_t entries = 99;
+  tarnby::PackImage(image.data(), image.size(), tarnby::kInventorySlots, packed.data(), entries);
+  EXPECT_EQ(2u, entries);
+  EXPECT_EQ(tarnby::kWarehouseSlots / 4, sizes[1]);  // the map alone
 }
 
 }  // namespace

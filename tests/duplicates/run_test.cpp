@@ -1,104 +1,13 @@
-// tarnby.exe run as a child process on a real game database: images, audit of writes, log, console, status.
-#include <windows.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdio>
+// tarnby.exe on a real game database: images, audit of writes, log, console, status.
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "files.h"
-#include "gamedb.h"
-#include "paths.h"
-#include "process.h"
-#include "tempdir.h"
+#include "tarnbyrun.h"
 #include "transcript.h"
 
 namespace {
-
-const size_t kInventory = 760, kWarehouse = 1200;
-
-struct Item {
-  size_t slot;
-  unsigned char first;
-  unsigned serial;
-};
-
-std::string Record(const Item& item) {
-  const unsigned s = item.serial;
-  const char bytes[10] = {static_cast<char>(item.first), 0x11, 0x22, static_cast<char>(s >> 24),
-                          static_cast<char>(s >> 16), static_cast<char>(s >> 8), static_cast<char>(s),
-                          0x77, static_cast<char>(0x88), static_cast<char>(0x99)};
-  return std::string(bytes, 10);
-}
-
-// An image of the given stored length: empty slots are ten 0xFF bytes.
-std::string Image(size_t length, const std::vector<Item>& items) {
-  std::string image(length, '\xFF');
-  for (const Item& item : items) image.replace(item.slot * 10, 10, Record(item));
-  return image;
-}
-
-std::string Serial(unsigned serial) {
-  char text[16];
-  snprintf(text, sizeof text, "0x%08X", serial);
-  return text;
-}
-
-// The log lines of one entry as stored (a text stream: every LF becomes CR LF).
-std::string InventoryLines(const std::string& account, const std::string& name, unsigned serial) {
-  return "Account: " + account + "\r\nCharacter: " + name + "\r\nserial: " + Serial(serial) + "\r\r\n\r\n";
-}
-std::string WarehouseLines(const std::string& account, unsigned serial) {
-  return "Account: " + account + "\r\nserial: " + Serial(serial) + "\r\r\n\r\n";
-}
-const char kPairHeader[] = "-------- DUPE --------------------------------\r\n\r\n";
-
-class TarnbyRun : public ::testing::TestWithParam<GameDb::Kind> {
- protected:
-  void SetUp() override {
-    if (GetParam() == GameDb::Postgres) {
-      const std::string port = testkit::Env("KIT_PG_PORT");
-      ASSERT_NE("", port) << "PostgreSQL was not started by scripts/testenv.sh";
-      WritePostgresSetup(port);
-    }
-    db_ = std::make_unique<GameDb>(GetParam(), dir_.path());
-  }
-
-  // The driver list names both the PostgreSQL driver and "SQL Server" as that driver; the libpq
-  // service gives the test server's address and port (tarnby names no port, and "(local)" as host).
-  static void WritePostgresSetup(const std::string& port) {
-#ifdef TARNBY_PG_ODBC_DIR
-    char driver[MAX_PATH] = {};
-    GetPrivateProfileStringA("PostgreSQL ANSI", "Driver", "", driver, sizeof driver,
-                             (testkit::TestEnvDir() + "\\odbc\\odbcinst.ini").c_str());
-    const std::string dir = testkit::WinPath(TARNBY_PG_ODBC_DIR);
-    testkit::MakeDirs(dir);
-    testkit::WriteFile(dir + "\\odbcinst.ini", std::string("[PostgreSQL ANSI]\nDriver=") + driver +
-                                                   "\n\n[SQL Server]\nDriver=" + driver + "\n");
-    testkit::WriteFile(dir + "\\pg_service.conf", "[tarnby]\nhostaddr=127.0.0.1\nport=" + port + "\n");
-#else
-    (void)port;
-#endif
-  }
-
-  void WriteIni(const std::string& database, const std::string& password = "kit") {
-    testkit::WriteFile(dir_ / "tarnby.ini",
-                       "[Tarnby]\r\nDatabase=" + database + "\r\nUsername=kit\r\nPassword=" + password + "\r\n");
-  }
-
-  // Runs tarnby in the test's folder (see CMakeLists.txt for how it reaches PostgreSQL).
-  testkit::RunResult RunTarnby() {
-    return testkit::Run(testkit::Quote(testkit::BinPath("tarnby.exe")), dir_.path(), 60000);
-  }
-
-  std::string Log() { return testkit::FileExists(dir_ / "tarnby.log") ? testkit::ReadFile(dir_ / "tarnby.log") : "<none>"; }
-
-  testkit::TempDir dir_;
-  std::unique_ptr<GameDb> db_;
-};
 
 struct Row {
   bool warehouse;
@@ -246,23 +155,23 @@ TEST_P(TarnbyRun, FailedUpdateStopsWithStatusOneKeepingWhatWasCommitted) {
   const testkit::RunResult run = RunTarnby();
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(1u, run.exitCode) << run.output;
-  const std::string marker = "totales dupes: ";
-  const size_t tail = run.output.find(marker);
-  ASSERT_NE(std::string::npos, tail) << run.output;
-  const std::string end = run.output.substr(tail);
-  EXPECT_NE(std::string::npos, end.find("\r\nERROR: ")) << end;
-  EXPECT_NE(std::string::npos, end.find("updates refused for this row")) << end;
   EXPECT_EQ(std::string::npos, run.output.find("Secr3t")) << run.output;
   EXPECT_EQ(std::string::npos, run.output.find("\r\n\r\n\r\n")) << "closing lines after a failure";
+  // Both displays end on the values reached, the pair count last, and the error line follows.
+  const StoppedRun stopped = SplitAtError(run.output);
+  EXPECT_TRUE(EndsWith(stopped.before, Shown("2"))) << run.output;
+  EXPECT_TRUE(StartsWith(stopped.error, "ERROR: the update of character \"Doomed\" of account \"d1\" failed (")) << run.output;
+  EXPECT_NE(std::string::npos, stopped.error.find("updates refused for this row")) << run.output;
+  EXPECT_TRUE(EndsWith(stopped.error, "): its copy of serial 0x00002000 is not wiped\r\n")) << run.output;
 
-  auto wiped = [](std::string image, size_t slot) { return image.replace(slot * 10, 10, std::string(10, '\xFF')); };
-  EXPECT_TRUE(wiped(wiped(alpha, 1), 0) == db_->Inventory("Alpha"));
-  EXPECT_TRUE(wiped(beta, 1) == db_->Inventory("Beta"));
+  EXPECT_TRUE(Wiped(Wiped(alpha, 1), 0) == db_->Inventory("Alpha"));
+  EXPECT_TRUE(Wiped(beta, 1) == db_->Inventory("Beta"));
   EXPECT_TRUE(doomed == db_->Inventory("Doomed"));
   ASSERT_EQ(3u, db_->Audit().size());
-  // The log names the entry whose update failed: its lines come before the update.
+  // The lines of the entry whose update failed come before the update; the error line says it was not wiped.
   EXPECT_EQ(std::string(kPairHeader) + InventoryLines("a1", "Alpha", 0x01000000) + InventoryLines("b1", "Beta", 0x01000000) +
-                kPairHeader + InventoryLines("a1", "Alpha", 0x2000) + InventoryLines("d1", "Doomed", 0x2000),
+                kPairHeader + InventoryLines("a1", "Alpha", 0x2000) + InventoryLines("d1", "Doomed", 0x2000) +
+                stopped.error,
             Log());
 }
 
@@ -289,14 +198,5 @@ TEST_P(TarnbyRun, LongNamesAreTakenWholeAndLogLinesCutToFit) {
   const std::string entry2 = accountLine + ("Character: " + name2).substr(0, 1023) + "serial: 0x00000102\r\r\n\r\n";
   EXPECT_EQ(kPairHeader + entry1 + entry2, Log());
 }
-
-#ifdef TARNBY_TEST_POSTGRES
-INSTANTIATE_TEST_SUITE_P(Database, TarnbyRun, ::testing::Values(GameDb::Postgres),
-#else
-INSTANTIATE_TEST_SUITE_P(Database, TarnbyRun, ::testing::Values(GameDb::Sqlite),
-#endif
-                         [](const ::testing::TestParamInfo<GameDb::Kind>& info) {
-                           return std::string(info.param == GameDb::Sqlite ? "Sqlite" : "Postgres");
-                         });
 
 }  // namespace

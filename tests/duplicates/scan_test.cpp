@@ -1,6 +1,8 @@
 // Collecting, sorting and pairing entries without a database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,7 +23,8 @@ struct Placed {
   uint32_t serial;
 };
 
-std::string Image(size_t slots, const std::vector<Placed>& items) {
+tarnby::PackedImage Image(size_t slots, const std::vector<Placed>& items) {
+  static tarnby::ImageStore store;
   std::vector<uint8_t> image(slots * tarnby::kItemSize, 0xFF);
   for (const Placed& p : items) {
     uint8_t* r = image.data() + p.slot * tarnby::kItemSize;
@@ -32,7 +35,8 @@ std::string Image(size_t slots, const std::vector<Placed>& items) {
     r[5] = (p.serial >> 8) & 0xFF;
     r[6] = p.serial & 0xFF;
   }
-  return tarnby::PackImage(image.data(), slots);
+  size_t entries;
+  return store.Keep(image.data(), image.size(), slots, entries);
 }
 
 CharacterRecord Character(const std::vector<Placed>& items) {
@@ -43,32 +47,51 @@ CharacterRecord Character(const std::vector<Placed>& items) {
 using Where = std::tuple<int, int, int>;
 Where At(const FoundItem& e) { return Where(e.inWarehouse, e.row, e.slot); }
 
-std::vector<std::pair<Where, Where>> Pairs(std::vector<FoundItem> entries) {
-  tarnby::SortFoundItems(entries, [](uint32_t) {});
+// The pairs of a run over these rows, in the order they are handled.
+std::vector<std::pair<Where, Where>> Pairs(const std::vector<WarehouseRecord>& warehouses,
+                                           const std::vector<CharacterRecord>& characters) {
+  std::vector<uint32_t> keys = tarnby::CollectSortKeys(warehouses, characters, 0);
+  tarnby::SortKeys(keys, [](uint32_t) {});
+  const std::vector<FoundItem> copies = tarnby::CollectCopies(keys, warehouses, characters);
   std::vector<std::pair<Where, Where>> pairs;
   tarnby::CheckDupes(
-      entries, [](uint32_t, uint32_t) {},
+      keys, copies, [](uint32_t, uint32_t) {},
       [&](const FoundItem& a, const FoundItem& b) { pairs.emplace_back(At(a), At(b)); });
   return pairs;
 }
 
+uint32_t Key(uint32_t serial) { return __builtin_bswap32(serial); }
+
 TEST(Collect, WarehousesFirstThenCharactersInRowAndSlotOrder) {
   std::vector<WarehouseRecord> warehouses = {
       {Image(tarnby::kWarehouseSlots, {{119, 1, 0x10}, {0, 1, 0x11}}), "w0"},
-      {std::string(), "w1"},  // no value taken
+      {tarnby::PackedImage(), "w1"},  // no value taken
   };
   std::vector<CharacterRecord> characters = {
       Character({{75, 2, 0x20}, {3, 2, 0}, {4, 2, 0xFFFFFFFF}}),
       Character({{0, 2, 0x21}}),
   };
-  const auto entries = tarnby::CollectFoundItems(warehouses, characters);
-  ASSERT_EQ(4u, entries.size());
-  EXPECT_EQ(Where(1, 0, 0), At(entries[0]));
-  EXPECT_EQ(Where(1, 0, 119), At(entries[1]));
-  EXPECT_EQ(Where(0, 0, 75), At(entries[2]));
-  EXPECT_EQ(Where(0, 1, 0), At(entries[3]));
-  EXPECT_EQ(0x10u, entries[1].serial);
-  EXPECT_EQ(1, entries[1].firstByte);
+  EXPECT_EQ((std::vector<uint32_t>{Key(0x11), Key(0x10), Key(0x20), Key(0x21)}),
+            tarnby::CollectSortKeys(warehouses, characters, 0));
+}
+
+// Only entries whose key occurs more than once are looked at again: by key, first byte, then collection order.
+TEST(Collect, CopiesOfRepeatedKeysOnly) {
+  std::vector<WarehouseRecord> warehouses = {{Image(tarnby::kWarehouseSlots, {{7, 2, 0x500}, {8, 1, 0x600}}), "w0"}};
+  std::vector<CharacterRecord> characters = {
+      Character({{1, 1, 0x500}, {2, 1, 0x700}}),
+      Character({{3, 1, 0x600}, {4, 3, 0x800}}),
+  };
+  std::vector<uint32_t> keys = tarnby::CollectSortKeys(warehouses, characters, 0);
+  tarnby::SortKeys(keys, [](uint32_t) {});
+  const std::vector<FoundItem> copies = tarnby::CollectCopies(keys, warehouses, characters);
+  std::vector<std::tuple<uint32_t, int, Where>> got;
+  for (const FoundItem& e : copies) got.emplace_back(tarnby::SerialOf(e), e.firstByte, At(e));
+  const std::vector<std::tuple<uint32_t, int, Where>> expected = {
+      {0x500, 1, Where(0, 0, 1)}, {0x500, 2, Where(1, 0, 7)},  // first byte before collection order
+      {0x600, 1, Where(1, 0, 8)}, {0x600, 1, Where(0, 1, 3)},
+  };
+  EXPECT_EQ(expected, got);
 }
 
 TEST(Pairing, GroupsAndInterleavedFirstBytes) {
@@ -92,67 +115,61 @@ TEST(Pairing, GroupsAndInterleavedFirstBytes) {
        {{{0, 1, 0}, {0, 3, 0}}, {{0, 0, 0}, {0, 2, 0}}}},
       {"different serials", {Character({{0, 1, 0x102}, {1, 1, 0x201}})}, {}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.pairs, Pairs(tarnby::CollectFoundItems({}, c.characters))) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(c.pairs, Pairs({}, c.characters)) << c.what;
 }
 
 TEST(Pairing, WarehouseCopyComesBeforeInventoryCopy) {
   std::vector<WarehouseRecord> warehouses = {{Image(tarnby::kWarehouseSlots, {{2, 1, 0x0A0B0C0D}}), "acc"}};
   std::vector<CharacterRecord> characters = {Character({{5, 1, 0x0A0B0C0D}})};
   const std::vector<std::pair<Where, Where>> expected = {{{1, 0, 2}, {0, 0, 5}}};
-  EXPECT_EQ(expected, Pairs(tarnby::CollectFoundItems(warehouses, characters)));
+  EXPECT_EQ(expected, Pairs(warehouses, characters));
 }
 
+// Every pass from 0 to n is shown, and a pair is found in the pass of its first entry in sorted order.
 TEST(Pairing, PassesRunFromZeroToN) {
-  std::vector<CharacterRecord> characters = {Character({{0, 1, 0x10}, {1, 1, 0x11}})};
-  auto entries = tarnby::CollectFoundItems({}, characters);
-  std::vector<std::pair<uint32_t, uint32_t>> passes;
+  // Keys in sorted order: 0x01000000 (serial 1), 0x02000000 (serial 2) twice, 0x03000000 (serial 3).
+  std::vector<CharacterRecord> characters = {Character({{0, 1, 3}, {1, 1, 2}}), Character({{0, 1, 1}, {1, 1, 2}})};
+  std::vector<uint32_t> keys = tarnby::CollectSortKeys({}, characters, 0);
+  tarnby::SortKeys(keys, [](uint32_t) {});
+  const std::vector<FoundItem> copies = tarnby::CollectCopies(keys, {}, characters);
+  std::vector<std::string> events;
   tarnby::CheckDupes(
-      entries, [&](uint32_t i, uint32_t n) { passes.emplace_back(i, n); }, [](const FoundItem&, const FoundItem&) {});
-  const std::vector<std::pair<uint32_t, uint32_t>> expected = {{0, 2}, {1, 2}, {2, 2}};
-  EXPECT_EQ(expected, passes);
-  passes.clear();
+      keys, copies, [&](uint32_t i, uint32_t n) { events.push_back(std::to_string(i) + "/" + std::to_string(n)); },
+      [&](const FoundItem& a, const FoundItem& b) { events.push_back("pair " + std::to_string(a.row) + std::to_string(b.row)); });
+  EXPECT_EQ((std::vector<std::string>{"0/4", "1/4", "pair 01", "2/4", "3/4", "4/4"}), events);
+  events.clear();
   tarnby::CheckDupes(
-      {}, [&](uint32_t i, uint32_t n) { passes.emplace_back(i, n); }, [](const FoundItem&, const FoundItem&) {});
-  EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{0, 0}}), passes);
+      {}, {}, [&](uint32_t i, uint32_t n) { events.push_back(std::to_string(i) + "/" + std::to_string(n)); },
+      [](const FoundItem&, const FoundItem&) {});
+  EXPECT_EQ((std::vector<std::string>{"0/0"}), events);
 }
 
-TEST(Sorting, LargeGroupsStayTogetherAndCountComparisons) {
-  // 3000 entries with 1000 serials, every serial with first bytes 1 and 2 mixed in: every copy
-  // of one item must end next to the others.
-  std::vector<CharacterRecord> characters;
-  for (uint32_t c = 0; c < 60; ++c) {
-    std::vector<Placed> items;
-    for (size_t s = 0; s < 50; ++s) {
-      const uint32_t k = c * 50 + static_cast<uint32_t>(s);
-      items.push_back({s, static_cast<uint8_t>(1 + (k * 7) % 2), 0x100 + (k * 37) % 1000});
-    }
-    characters.push_back(Character(items));
+TEST(Sorting, KeysEndInOrderAndComparisonsAreCounted) {
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> keys;
+  };
+  std::vector<uint32_t> many;
+  uint32_t x = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    x = x * 1664525u + 1013904223u;
+    many.push_back(i % 3 == 0 ? x : __builtin_bswap32(0x100 + x % 5000));  // spread, and crowded with repeats
   }
-  auto entries = tarnby::CollectFoundItems({}, characters);
-  ASSERT_EQ(3000u, entries.size());
-  uint32_t lastHeard = 0;
-  const uint32_t comparisons = tarnby::SortFoundItems(entries, [&](uint32_t n) { lastHeard = n; });
-  EXPECT_GT(comparisons, 3000u);
-  EXPECT_LE(lastHeard, comparisons);
-  for (size_t i = 1; i < entries.size(); ++i) {
-    const FoundItem& a = entries[i - 1];
-    const FoundItem& b = entries[i];
-    const uint32_t ka = __builtin_bswap32(a.serial), kb = __builtin_bswap32(b.serial);
-    ASSERT_LE(ka, kb) << i;
-    if (ka == kb) {
-      ASSERT_LE(a.firstByte, b.firstByte) << i;
-    }
-    if (ka == kb && a.firstByte == b.firstByte) {
-      ASSERT_LT(std::make_pair(a.row, a.slot), std::make_pair(b.row, b.slot));
-    }
+  const Case cases[] = {
+      {"none", {}},
+      {"one", {7}},
+      {"a few", {5, 3, 9, 3, 0xFFFFFFFE, 1}},
+      {"many", many},
+      {"all equal", std::vector<uint32_t>(1000, 0x42)},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> keys = c.keys, expected = c.keys;
+    std::sort(expected.begin(), expected.end());
+    uint32_t lastHeard = 0;
+    const uint32_t comparisons = tarnby::SortKeys(keys, [&](uint32_t count) { lastHeard = count; });
+    EXPECT_EQ(expected, keys) << c.what;
+    EXPECT_LE(lastHeard, comparisons) << c.what;
   }
-  // No two equal items are separated by another item.
-  for (size_t i = 0; i < entries.size(); ++i)
-    for (size_t j = i + 2; j < entries.size() && entries[j].serial == entries[i].serial; ++j)
-      if (tarnby::IsSameItem(entries[i], entries[j])) {
-        ASSERT_TRUE(tarnby::IsSameItem(entries[i], entries[j - 1])) << i;
-      }
 }
 
 }  // namespace

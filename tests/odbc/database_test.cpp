@@ -140,19 +140,42 @@ TEST_P(Database, ValuesComeBackAsStoredWhateverTheirLength) {
   EXPECT_THROW(cmd.Field("nosuchcolumn"), odbc::Error);
 }
 
-TEST_P(Database, UpdateThatMatchesNoRowIsNotAFailure) {
+TEST_P(Database, UpdateTellsHowManyRowsItChanged) {
   Run("insert into odbc_probe (id, name) values (1, 'a')");
+  Run("insert into odbc_probe (id, name) values (2, 'a')");
+  Run("insert into odbc_probe (id, name) values (3, 'c')");
+  struct Case {
+    const char* name;  // rows with this name are changed
+    long long changed;
+  };
+  // A statement that matches no row is no failure.
+  for (const Case c : {Case{"x", 0}, Case{"c", 1}, Case{"a", 2}}) {
+    odbc::Command cmd(*conn_);
+    cmd.SetCommandText("update odbc_probe set id = id + 10 where name = ?");
+    cmd.BindText(1, c.name);
+    EXPECT_NO_THROW(cmd.Execute()) << c.name;
+    EXPECT_EQ(c.changed, cmd.RowsAffected()) << c.name;
+  }
+}
+
+// SQLite keeps a column's declared type, whatever the value stored, and its driver reports a column declared
+// IMAGE or VARCHAR as text and hands its values out as hex text ("X'0041...'") when they are read as such.
+TEST_P(Database, BinaryValuesReadAsStoredWhateverTheDeclaredType) {
+  if (postgres()) GTEST_SKIP() << "PostgreSQL keeps no bytes of this kind in a text column";
+  Run("create table odbc_types (a IMAGE, b TEXT, c VARCHAR(100), d BLOB, e)");
+  const std::string bytes("\x00\x41\xFF\x80\x00\x01", 6);
   odbc::Command cmd(*conn_);
-  cmd.SetCommandText("update odbc_probe set name = ? where id = ?");
-  cmd.BindText(1, "b");
-  cmd.BindInteger(2, 42);
-  EXPECT_NO_THROW(cmd.Execute());
-  EXPECT_EQ(0, cmd.RowsAffected());
-  cmd.SetCommandText("update odbc_probe set name = ? where id = ?");
-  cmd.BindText(1, "b");
-  cmd.BindInteger(2, 1);
+  cmd.SetCommandText("insert into odbc_types (a, b, c, d, e) values (?, ?, ?, ?, ?)");
+  for (int i = 1; i <= 5; ++i) cmd.BindBinary(i, bytes.data(), bytes.size());
   cmd.Execute();
-  EXPECT_EQ(1, cmd.RowsAffected());
+  cmd.SetCommandText("select a, b, c, d, e from odbc_types");
+  cmd.Execute();
+  for (const char* column : {"A", "b", "c", "d", "e"}) cmd.ReadAsBinary(column);
+  EXPECT_THROW(cmd.ReadAsBinary("f"), odbc::Error);
+  ASSERT_TRUE(cmd.FetchNext());
+  for (const char* column : {"a", "b", "c", "d", "e"}) EXPECT_TRUE(bytes == cmd.Field(column).AsBinary()) << column;
+  EXPECT_FALSE(cmd.FetchNext());
+  Run("drop table odbc_types");
 }
 
 TEST_P(Database, CommitKeepsAndRollbackDropsWithAutocommitOff) {
