@@ -72,9 +72,9 @@ TEST(Harness, OdbcDataSourceMeridalIsSqlite) { RoundTrip("Meridal", true); }
 TEST(Harness, OdbcSqlServerDriverNameReachesSqlite) {
   testkit::TempDir dir;
   // The SQLite driver is a Unix library: a Windows path would name a file "Z:\..." in its current folder.
-  RoundTrip("DRIVER={SQL Server};SERVER=(local);DATABASE=" + testkit::UnixPath(dir / "probe.db") +
-                ";UID={sa};PWD={x;y}",
-            false);
+  RoundTrip(
+      "DRIVER={SQL Server};SERVER=(local);DATABASE=" + testkit::UnixPath(dir / "probe.db") + ";UID={sa};PWD={x;y}",
+      false);
   EXPECT_TRUE(testkit::FileExists(dir / "probe.db")) << "the database is not where the connection string put it";
 }
 

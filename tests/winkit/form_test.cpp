@@ -94,8 +94,8 @@ TEST(Form, BorderlessFormAndScreenCentre) {
         int left, top;
     };
     // A half goes to the even neighbour: 436.5 and 435.5 both give 436, 514.5 and 513.5 both 514.
-    for (Case c : {Case{250, 151, 515, 436}, Case{250, 153, 515, 436}, Case{251, 150, 514, 437},
-                   Case{253, 150, 514, 437}}) {
+    for (Case c :
+         {Case{250, 151, 515, 436}, Case{250, 153, 515, 436}, Case{251, 150, 514, 437}, Case{253, 150, 514, 437}}) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         form.SetClientSize(c.width, c.height);
         EXPECT_EQ(form.Width(), c.width);
