@@ -2,6 +2,7 @@
 #include "mainform.h"
 
 #include "menuids.h"
+#include "scopeexit.h"
 #include "settings.h"
 #include "splashform.h"
 #include "texts.h"
@@ -82,10 +83,7 @@ void TForm1::SetStatus(const std::string& text) { status.SetPanelText(1, text); 
 
 bool TForm1::Exclusive(const std::function<void()>& op) {
   if (dataBusy_) return false;
-  struct Release {
-    bool& busy;
-    ~Release() { busy = false; }
-  } release{dataBusy_};
+  corekit::ScopeExit release([this] { dataBusy_ = false; });
   dataBusy_ = true;
   op();
   return true;
@@ -95,9 +93,7 @@ void TForm1::FormShow() {
   if (!FirstShow) return;
   FlashFrm->Show();
   // The splash goes whatever happens below: a failed load must not leave it over the desktop.
-  struct CloseSplash {
-    ~CloseSplash() { FlashFrm->Hide(); }
-  } closeSplash;
+  corekit::ScopeExit closeSplash([] { FlashFrm->Hide(); });
   LoadSettings(kConfigPath);
   SetStatus(text::kConnecting);
   VeskQuery.SetLogin(DbDsn, DbUser, DbPassword);

@@ -2,6 +2,7 @@
 #include "convert.h"
 #include "gamenames.h"
 #include "mainform.h"
+#include "scopeexit.h"
 #include "search.h"
 #include "texts.h"
 
@@ -62,13 +63,9 @@ void TForm1::Button4Click() {
       wasEnabled[i] = others[i]->Enabled();
       others[i]->SetEnabled(false);
     }
-    struct Restore {
-      winkit::Control** controls;
-      bool* enabled;
-      ~Restore() {
-        for (int i = 0; i < 5; ++i) controls[i]->SetEnabled(enabled[i]);
-      }
-    } restore{others, wasEnabled};
+    corekit::ScopeExit restore([&others, &wasEnabled] {
+      for (int i = 0; i < 5; ++i) others[i]->SetEnabled(wasEnabled[i]);
+    });
     winkit::Application& app = winkit::Application::Instance();
     for (const LevelRow& row : rows) {
       app.ProcessMessages();

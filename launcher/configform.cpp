@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "colours.h"
 #include "configstore.h"
 #include "convert.h"
 #include "launchlog.h"
@@ -10,19 +11,13 @@
 
 TForm3* Form3 = nullptr;
 
-namespace {
-
-const winkit::Color kFieldColor = 15916757;  // (213, 222, 242)
-
-}  // namespace
-
-int clampedwait(const std::string& typed, int minimum, int maximum) {
+int ClampedWait(const std::string& typed, int minimum, int maximum) {
   int32_t value = minimum;
   if (!corekit::TryStrToInt(typed, value)) value = minimum;
   return std::min(std::max(static_cast<int>(value), minimum), maximum);
 }
 
-std::string previewline(const std::string& folder, const std::string& path, const std::string& exe,
+std::string PreviewLine(const std::string& folder, const std::string& path, const std::string& exe,
                         const std::string& params, const std::string& ip) {
   return ReplaceIpToken(LowerAZ("\"" + folder + path + exe + "\" " + params), ip);
 }
@@ -112,34 +107,34 @@ TForm3::TForm3(TForm1& main)
 
   // The window comes with the rows of a fresh installation; the start-up replaces them from the file.
   main_.config.rows = DefaultRows();
-  showconfig();
+  ShowConfig();
 }
 
-void TForm3::setrow(int index, const ConfigRow& row) {
+void TForm3::SetRow(int index, const ConfigRow& row) {
   ListView1.SetItemCaption(index, row.caption);
   for (int sub = 0; sub < 5; ++sub) ListView1.SetSubItem(index, sub, row.sub[sub]);
 }
 
-void TForm3::insertrow(int index, const ConfigRow& row) {
+void TForm3::InsertRow(int index, const ConfigRow& row) {
   ListView1.InsertItem(index, row.caption);
   for (const std::string& value : row.sub) ListView1.AddSubItem(index, value);
 }
 
-void TForm3::showconfig() {
+void TForm3::ShowConfig() {
   filling_ = true;
   try {
     ListView1.Clear();
-    for (size_t i = 0; i < main_.config.rows.size(); ++i) insertrow(static_cast<int>(i), main_.config.rows[i]);
+    for (size_t i = 0; i < main_.config.rows.size(); ++i) InsertRow(static_cast<int>(i), main_.config.rows[i]);
   } catch (...) {
     filling_ = false;
     throw;
   }
   filling_ = false;
-  movebuttons();
+  MoveButtons();
   // Setting the box runs its click handling, which enables or disables the interval controls.
-  const bool autorestart = main_.config.autoRestart;
+  const bool autoRestart = main_.config.autoRestart;
   const int interval = main_.config.restartInterval;
-  CheckBox1.SetChecked(autorestart);
+  CheckBox1.SetChecked(autoRestart);
   CheckBox1Click();
   SpinEdit1.SetValue(interval);
   main_.config.restartInterval = SpinEdit1.Value();
@@ -156,17 +151,17 @@ void TForm3::ListView1SelectItem(int index, bool) {
   // A wait that is no integer is reported; the editors below keep their previous state.
   waitAfterRunSpinEdit.SetValue(corekit::StrToInt(ListView1.SubItem(index, kWait)));
   NeedRestartCheckbox.SetChecked(LowerAZ(ListView1.SubItem(index, kNeedRestart)) == "yes");
-  movebuttons();
+  MoveButtons();
 }
 
-void TForm3::movebuttons() {
+void TForm3::MoveButtons() {
   const int selected = ListView1.Selected();
   SpeedButton4.SetEnabled(selected > 0);
   SpeedButton5.SetEnabled(selected >= 0 && selected < ListView1.Count() - 1);
 }
 
 void TForm3::CaptionEditChange() {
-  executelinelabel.SetCaption(previewline(ExeFolder(), ExecutePathEdit.Text(), ExecuteExeNameEdit.Text(),
+  executelinelabel.SetCaption(PreviewLine(ExeFolder(), ExecutePathEdit.Text(), ExecuteExeNameEdit.Text(),
                                           ExecuteParametrsEdit.Text(), main_.Edit1.Text()));
 }
 
@@ -178,11 +173,11 @@ void TForm3::SpeedButton2Click() {
   row.sub[kParams] = ExecuteParametrsEdit.Text();
   // A typed wait is clamped only when the editor loses the focus, and this button does not take it.
   row.sub[kWait] = std::to_string(
-      clampedwait(waitAfterRunSpinEdit.Text(), waitAfterRunSpinEdit.MinValue(), waitAfterRunSpinEdit.MaxValue()));
+      ClampedWait(waitAfterRunSpinEdit.Text(), waitAfterRunSpinEdit.MinValue(), waitAfterRunSpinEdit.MaxValue()));
   row.sub[kNeedRestart] = NeedRestartCheckbox.Checked() ? "YES" : "NO";
   const int at = ListView1.Selected() + 1;  // the top of the list when nothing is selected
   main_.config.rows.insert(main_.config.rows.begin() + at, row);
-  insertrow(at, row);
+  InsertRow(at, row);
   ListView1.Select(at);
 }
 
@@ -199,24 +194,24 @@ void TForm3::SpeedButton3Click() {
   }
   filling_ = false;
   main_.config.rows.erase(main_.config.rows.begin() + selected);
-  movebuttons();
+  MoveButtons();
 }
 
-void TForm3::moverow(int from, int to) {
+void TForm3::MoveRow(int from, int to) {
   std::swap(main_.config.rows[static_cast<size_t>(from)], main_.config.rows[static_cast<size_t>(to)]);
-  setrow(from, main_.config.rows[static_cast<size_t>(from)]);
-  setrow(to, main_.config.rows[static_cast<size_t>(to)]);
+  SetRow(from, main_.config.rows[static_cast<size_t>(from)]);
+  SetRow(to, main_.config.rows[static_cast<size_t>(to)]);
   ListView1.Select(to);
 }
 
 void TForm3::SpeedButton4Click() {
   const int selected = ListView1.Selected();
-  if (selected > 0) moverow(selected, selected - 1);
+  if (selected > 0) MoveRow(selected, selected - 1);
 }
 
 void TForm3::SpeedButton5Click() {
   const int selected = ListView1.Selected();
-  if (selected >= 0 && selected < ListView1.Count() - 1) moverow(selected, selected + 1);
+  if (selected >= 0 && selected < ListView1.Count() - 1) MoveRow(selected, selected + 1);
 }
 
 void TForm3::CheckBox1Click() {
@@ -242,17 +237,17 @@ void TForm3::SpeedButton6Click() {
   config.partlyRead.clear();
 }
 
-void TForm3::loadconfig(bool lowerCase) {
+void TForm3::LoadConfig(bool lowerCase) {
   try {
     LoadConfigFile(ConfigPath(), main_.config, lowerCase, [this](const std::string& line) { main_.writelog(line); });
   } catch (...) {
-    showconfig();  // the rows read before the failure
+    ShowConfig();  // the rows read before the failure
     throw;
   }
-  showconfig();
+  ShowConfig();
 }
 
 void TForm3::SpeedButton1Click() {
-  loadconfig(false);  // a load that stops part-way is reported, and the window stays open
+  LoadConfig(false);  // a load that stops part-way is reported, and the window stays open
   Hide();
 }

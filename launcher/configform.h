@@ -10,11 +10,11 @@ class TForm1;
 
 // The wait the Add button stores for a typed text: read as an integer (anything else counts as the lower
 // end) and clamped into minimum..maximum.
-int clampedwait(const std::string& typed, int minimum, int maximum);
+int ClampedWait(const std::string& typed, int minimum, int maximum);
 
 // The full command line the preview shows: "<folder><path><exe>" <params>, lower-cased, every ":ip:"
 // replaced by the IP text as typed.
-std::string previewline(const std::string& folder, const std::string& path, const std::string& exe,
+std::string PreviewLine(const std::string& folder, const std::string& path, const std::string& exe,
                         const std::string& params, const std::string& ip);
 
 class TForm3 : public winkit::Form {
@@ -53,10 +53,10 @@ class TForm3 : public winkit::Form {
   winkit::SpeedButton SpeedButton3;  // "Delete Current"
 
   // Shows the main window's configuration anew: rows, restart on/off and interval.
-  void showconfig();
+  void ShowConfig();
   // Loads StartUp.ini into the main window's configuration (lowerCase: the start load) and shows it; a load
   // that stops part-way shows the rows read so far, then throws on.
-  void loadconfig(bool lowerCase);
+  void LoadConfig(bool lowerCase);
 
   void Panel4MouseDown();
   void ListView1SelectItem(int index, bool selected);
@@ -70,10 +70,10 @@ class TForm3 : public winkit::Form {
   void SpeedButton1Click();
 
  private:
-  void setrow(int index, const ConfigRow& row);
-  void insertrow(int index, const ConfigRow& row);
-  void movebuttons();
-  void moverow(int from, int to);
+  void SetRow(int index, const ConfigRow& row);
+  void InsertRow(int index, const ConfigRow& row);
+  void MoveButtons();
+  void MoveRow(int from, int to);
   TForm1& main_;
   bool filling_ = false;  // the list is being filled anew: its selection events carry no choice
 };

@@ -2,12 +2,13 @@
 // wait once its main window has been found and hidden.
 #include <windows.h>
 
+#include "configform.h"
 #include "launchlog.h"
 #include "mainform.h"
-#include "runplan.h"
-#include "starter.h"
-#include "configform.h"
 #include "memorythread.h"
+#include "runplan.h"
+#include "scopeexit.h"
+#include "starter.h"
 #include "windowrules.h"
 
 namespace {
@@ -67,21 +68,18 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::startnext() {
-  ++startnextdepth_;
-  struct Leave {
-    TForm1* form;
-    ~Leave() {
-      // A starter thread that reported while this call let messages through takes effect only now,
-      // so the search always sees this call's intervals and row.
-      if (--form->startnextdepth_ == 0 && form->handoverwaiting_) {
-        form->handoverwaiting_ = false;
-        unsigned result = form->handoverresult_;
-        winkit::PostToUi([result] {
-          if (Form1) Form1->starterdone(result);
-        });
-      }
+  ++startNextDepth_;
+  corekit::ScopeExit leave([this] {
+    // A starter thread that reported while this call let messages through takes effect only now,
+    // so the search always sees this call's intervals and row.
+    if (--startNextDepth_ == 0 && handoverWaiting_) {
+      handoverWaiting_ = false;
+      unsigned result = handoverResult_;
+      winkit::PostToUi([result] {
+        if (Form1) Form1->StarterDone(result);
+      });
     }
-  } leave{this};
+  });
 
   const int rows = static_cast<int>(config.rows.size());
   if (Timer5.Tag == 1) {
@@ -92,7 +90,7 @@ void TForm1::startnext() {
   if (startstep < execlist.Count()) {
     writelog("Start" + execlist[startstep]);
     listbox1.SetSubItem(startstep, kStateColumn, "Runing.");
-    programsstarted = true;
+    programsStarted = true;
     runinthread(execlist[startstep], pathlist[startstep]);
     winkit::Application::Instance().ProcessMessages();
     int wait = 0;
@@ -113,7 +111,7 @@ void TForm1::startnext() {
       Panel1.SetMaxSize(Panel1.Width(), Panel1.Height());
       writelog("Free memory ... all ok!");
       StatusBar1.SetSimpleText("Trying to free some memory.");
-      startfreeall(this);
+      StartFreeAll(this);
       winkit::Application::Instance().ProcessMessages();
       listbox1.SetAlign(winkit::Align::Right);
     } catch (...) {
@@ -130,16 +128,16 @@ void TForm1::runinthread(const std::string& cmdline, const std::string& workdir)
   thread->Start();
 }
 
-void TForm1::starterdone(unsigned result) {
-  if (startnextdepth_ > 0) {
-    handoverwaiting_ = true;
-    handoverresult_ = result;
+void TForm1::StarterDone(unsigned result) {
+  if (startNextDepth_ > 0) {
+    handoverWaiting_ = true;
+    handoverResult_ = result;
     return;
   }
-  applystarterresult(result);
+  ApplyStarterResult(result);
 }
 
-void TForm1::applystarterresult(unsigned result) {
+void TForm1::ApplyStarterResult(unsigned result) {
   if (result >= kWinExecRefused) {
     Timer1.SetEnabled(true);
     return;

@@ -1,17 +1,16 @@
 #include "mainform.h"
 
+#include "colours.h"
 #include "configform.h"
 #include "configstore.h"
 #include "launchlog.h"
+#include "scopeexit.h"
 #include "splash.h"
+#include "traymessage.h"
 
 TForm1* Form1 = nullptr;
 
 namespace {
-
-const winkit::Color kFaceColor = 14015715;   // (227, 220, 213)
-const winkit::Color kFieldColor = 15916757;  // (213, 222, 242)
-const winkit::Color kBarColor = 15443322;    // (122, 165, 235)
 
 winkit::Font BoldFont() {
   winkit::Font f;
@@ -132,7 +131,7 @@ TForm1::TForm1()
   SpeedButton1.OnClick = [this] { SHUTDOWN1Click(); };
   OnShow = [this] { FormShow(); };
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-  OnMessage(0x401, [this](winkit::Message& m) {
+  OnMessage(kTrayMessage, [this](winkit::Message& m) {
     TrayIconMessage(m);
     return true;
   });
@@ -151,19 +150,19 @@ TForm1::~TForm1() = default;
 void TForm1::clearlog() { DeleteLogFile(LogPath()); }
 
 void TForm1::writelog(const std::string& text) {
-  if (logfailed_) return;
+  if (logFailed_) return;
   try {
     AppendLogLine(LogPath(), text);
   } catch (const LogWriteError& e) {
     // Stopping the handler here would stop the start-up, a timer or the exit for the sake of a trace
     // (a folder without write access, the file held by another program).
-    logfailed_ = true;
-    postwarning("Stavrun.log cannot be written (" + std::string(e.what()) + "):\r\n" + LogPath() +
+    logFailed_ = true;
+    PostWarning("Stavrun.log cannot be written (" + std::string(e.what()) + "):\r\n" + LogPath() +
                 "\r\n\r\nThe launcher goes on without its log.");
   }
 }
 
-void TForm1::postwarning(const std::string& text) {
+void TForm1::PostWarning(const std::string& text) {
   // Shown from the message loop, not from the handler that has something to tell: the box runs its own loop,
   // and the start-up and the timers go on meanwhile.
   winkit::PostToUi([text] { winkit::Application::Instance().MessageBox(text, "Stavrun", MB_OK | MB_ICONWARNING); });
@@ -185,12 +184,9 @@ void TForm1::FormCreate() {
 void TForm1::Timer7Timer() {
   // The tick lets waiting messages through before it turns the timer off; on a slow machine the next
   // tick is among them and must not end the splash a second time.
-  if (splashending_) return;
-  splashending_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{splashending_};
+  if (splashEnding_) return;
+  splashEnding_ = true;
+  corekit::ScopeExit done([this] { splashEnding_ = false; });
   writelog("SplashTimer: OnTimer");
   if (Image1) Image1->Hide();
   Panel1.Show();

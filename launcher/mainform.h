@@ -79,7 +79,7 @@ class TForm1 : public winkit::Form {
   void runinthread(const std::string& cmdline, const std::string& workdir);
   void Timer2Timer();
   // A starter thread's report, carried to this thread: WinExec's result.
-  void starterdone(unsigned result);
+  void StarterDone(unsigned result);
 
   // Window search.
   void Timer1Timer();
@@ -90,8 +90,8 @@ class TForm1 : public winkit::Form {
   // Memory gauges and the memory-pressure runs.
   void Timer4Timer();
   void SpeedButton4Click();  // "Free memory !."
-  void freeallsucceeded();  // a memory-pressure run's reports, carried to this thread
-  void freeallfailed();
+  void FreeAllSucceeded();  // a memory-pressure run's reports, carried to this thread
+  void FreeAllFailed();
 
   // Notification icon and window visibility.
   winkit::PopupMenu PopupMenu1{*this};  // the notification icon's menu
@@ -107,18 +107,18 @@ class TForm1 : public winkit::Form {
 
   // Shutdown.
   // A program was started in this run: from then on the exit asks first and terminates every configured program.
-  bool programsstarted = false;
+  bool programsStarted = false;
   void FormCloseQuery(bool& CanClose);
   void SHUTDOWN1Click();
 
  private:
-  void applystarterresult(unsigned result);
-  void postwarning(const std::string& text);  // a warning box, once the message loop runs
-  bool logfailed_ = false;  // a line could not be written: the log is given up for this run
-  bool splashending_ = false;
-  int startnextdepth_ = 0;
-  bool handoverwaiting_ = false;
-  unsigned handoverresult_ = 0;
+  void ApplyStarterResult(unsigned result);
+  void PostWarning(const std::string& text);  // a warning box, once the message loop runs
+  bool logFailed_ = false;  // a line could not be written: the log is given up for this run
+  bool splashEnding_ = false;
+  int startNextDepth_ = 0;
+  bool handoverWaiting_ = false;
+  unsigned handoverResult_ = 0;
 };
 
 extern TForm1* Form1;

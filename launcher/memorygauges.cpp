@@ -6,18 +6,18 @@
 namespace {
 
 // A gauge holds 32-bit values; KiB figures reach that only beyond 2 TB.
-int gaugevalue(std::int64_t kib) { return kib > INT32_MAX ? INT32_MAX : static_cast<int>(kib); }
+int GaugeValue(std::int64_t kib) { return kib > INT32_MAX ? INT32_MAX : static_cast<int>(kib); }
 
 }  // namespace
 
 void TForm1::Timer4Timer() {
   try {
-    memorykib figures;
-    if (!readmemorykib(figures)) throw corekit::Error("GlobalMemoryStatusEx failed");
-    Gauge1.SetMax(gaugevalue(figures.physicaltotal));
-    Gauge1.SetProgress(gaugevalue(figures.physicalfree));
-    Gauge3.SetMax(gaugevalue(figures.pagefiletotal));
-    Gauge3.SetProgress(gaugevalue(figures.pagefilefree));
+    MemoryKib figures;
+    if (!ReadMemoryKib(figures)) throw corekit::Error("GlobalMemoryStatusEx failed");
+    Gauge1.SetMax(GaugeValue(figures.physicalTotal));
+    Gauge1.SetProgress(GaugeValue(figures.physicalFree));
+    Gauge3.SetMax(GaugeValue(figures.pageFileTotal));
+    Gauge3.SetProgress(GaugeValue(figures.pageFileFree));
   } catch (...) {
     // The gauges keep their last values for the rest of the run.
     writelog("GetMemory status error");

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-std::size_t fillworkarray(std::int64_t* work, std::size_t count, const std::function<bool()>& pastdeadline) {
+std::size_t FillWorkArray(std::int64_t* work, std::size_t count, const std::function<bool()>& pastDeadline) {
   if (count < 2) return 0;
   const std::size_t last = count - 2;
   work[0] = 1;
@@ -14,12 +14,12 @@ std::size_t fillworkarray(std::int64_t* work, std::size_t count, const std::func
     ++k;
     work[k] = work[k - 1] + 1;
     // Reading the clock costs more than a hundred writes, so it is read once per hundred.
-    if ((k + 1) % 100 == 0 && pastdeadline()) break;
+    if ((k + 1) % 100 == 0 && pastDeadline()) break;
   }
   return k + 1;
 }
 
-std::int64_t localnowticks() {
+std::int64_t LocalNowTicks() {
   SYSTEMTIME now;
   GetLocalTime(&now);
   FILETIME ticks;
@@ -27,13 +27,13 @@ std::int64_t localnowticks() {
   return (static_cast<std::int64_t>(ticks.dwHighDateTime) << 32) | ticks.dwLowDateTime;
 }
 
-bool pressurerun(const std::function<void()>& succeeded, std::size_t count, std::int64_t ticks) {
+bool PressureRun(const std::function<void()>& succeeded, std::size_t count, std::int64_t ticks) {
   try {
     // The deadline comes before the claim, so a slow claim eats into the filling time.
-    const std::int64_t deadline = localnowticks() + ticks;
+    const std::int64_t deadline = LocalNowTicks() + ticks;
     // Value-initialised: every page is written once while it is claimed.
     std::unique_ptr<std::int64_t[]> work(new std::int64_t[count]());
-    fillworkarray(work.get(), count, [deadline] { return localnowticks() > deadline; });
+    FillWorkArray(work.get(), count, [deadline] { return LocalNowTicks() > deadline; });
     if (succeeded) succeeded();
     return true;
   } catch (...) {

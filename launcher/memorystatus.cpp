@@ -8,7 +8,7 @@ static_assert(sizeof(MEMORYSTATUS) == 32, "MEMORYSTATUS is 32 bytes in the 32-bi
 #endif
 static_assert(sizeof(MEMORYSTATUSEX) == 64, "MEMORYSTATUSEX is 64 bytes");
 
-std::int64_t bytestokib(std::uint64_t bytes) {
+std::int64_t BytesToKib(std::uint64_t bytes) {
   // Integer arithmetic: a double would lose the half for counts above 2^53 bytes.
   const std::uint64_t whole = bytes / 1024;
   const std::uint64_t rest = bytes % 1024;
@@ -17,13 +17,13 @@ std::int64_t bytestokib(std::uint64_t bytes) {
   return static_cast<std::int64_t>(kib);
 }
 
-bool readmemorykib(memorykib& figures) {
+bool ReadMemoryKib(MemoryKib& figures) {
   MEMORYSTATUSEX status;
   status.dwLength = sizeof(status);
   if (!GlobalMemoryStatusEx(&status)) return false;
-  figures.physicaltotal = bytestokib(status.ullTotalPhys);
-  figures.physicalfree = bytestokib(status.ullAvailPhys);
-  figures.pagefiletotal = bytestokib(status.ullTotalPageFile);
-  figures.pagefilefree = bytestokib(status.ullAvailPageFile);
+  figures.physicalTotal = BytesToKib(status.ullTotalPhys);
+  figures.physicalFree = BytesToKib(status.ullAvailPhys);
+  figures.pageFileTotal = BytesToKib(status.ullTotalPageFile);
+  figures.pageFileFree = BytesToKib(status.ullAvailPageFile);
   return true;
 }

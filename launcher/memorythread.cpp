@@ -14,10 +14,10 @@ class threadfreeall : public winkit::Thread {
  protected:
   void Execute() override {
     TForm1* form = form_;
-    Sleep(freeallwaitms);
+    Sleep(kFreeAllWaitMs);
     // The reports go to the user-interface thread: this thread touches no window, control or log.
-    const bool ok = pressurerun([form] { PostToUi([form] { form->freeallsucceeded(); }); });
-    if (!ok) PostToUi([form] { form->freeallfailed(); });
+    const bool ok = PressureRun([form] { PostToUi([form] { form->FreeAllSucceeded(); }); });
+    if (!ok) PostToUi([form] { form->FreeAllFailed(); });
   }
 
  private:
@@ -26,20 +26,20 @@ class threadfreeall : public winkit::Thread {
 
 }  // namespace
 
-void startfreeall(TForm1* form) { (new threadfreeall(form))->Start(); }
+void StartFreeAll(TForm1* form) { (new threadfreeall(form))->Start(); }
 
 void TForm1::SpeedButton4Click() {
   StatusBar1.SetSimpleText("Moving some data to SWP.");
   SpeedButton4.SetEnabled(false);
-  startfreeall(this);
+  StartFreeAll(this);
 }
 
-void TForm1::freeallsucceeded() {
+void TForm1::FreeAllSucceeded() {
   StatusBar1.SetSimpleText("All Done !");
   SpeedButton4.SetEnabled(true);
 }
 
-void TForm1::freeallfailed() {
+void TForm1::FreeAllFailed() {
   writelog("exception 2");
   StatusBar1.SetSimpleText("Cleaning memory ERROR!");
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string ownexename() {
+std::string OwnExeName() {
   char path[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, path, MAX_PATH);
   const std::string full = path;
@@ -23,7 +23,7 @@ void TForm1::FormCloseQuery(bool& CanClose) {
   HICON icon = winkit::Application::Instance().Icon();
   // Whether programs run is not read from the step counter: it is 0 between the two phases of a restart,
   // while the programs that were not restarted still run hidden.
-  if (!programsstarted) {
+  if (!programsStarted) {
     Ic(2, icon);
     return;
   }
@@ -44,5 +44,5 @@ void TForm1::FormCloseQuery(bool& CanClose) {
   }
   Ic(2, icon);
   // Ends this launcher too, with exit code 0, and any other launcher of the same exe name.
-  killbyexename(ownexename());
+  killbyexename(OwnExeName());
 }

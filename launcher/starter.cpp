@@ -10,6 +10,6 @@ void runner::Execute() {
   SetCurrentDirectoryA(workdir.c_str());
   UINT result = WinExec(cmdline.c_str(), SW_SHOWNORMAL);
   winkit::PostToUi([result] {
-    if (Form1) Form1->starterdone(result);
+    if (Form1) Form1->StarterDone(result);
   });
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool fileexists(const std::string& path) {
+bool FileExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -18,17 +18,17 @@ bool fileexists(const std::string& path) {
 
 void TForm1::FormShow() {
   const std::string path = ConfigPath();
-  if (fileexists(path)) {
+  if (FileExists(path)) {
     try {
       writelog("REad inifile");
       Edit1.SetText(ReadIp(path));  // Tag is still 0: the IP is not written back
-      Form3->loadconfig(true);
+      Form3->LoadConfig(true);
       writelog("REad inifile DONE");
     } catch (...) {
       writelog("REad inifile : EXCEPTION!");
     }
     if (!config.partlyRead.empty()) {
-      postwarning(config.partlyRead +
+      PostWarning(config.partlyRead +
                   ".\r\n\r\nOnly the rows shown were loaded. Save in the configuration window asks before it "
                   "replaces the file, so that nothing written by hand is lost: mend the file and close the "
                   "configuration window to read it again, or confirm the save.");

@@ -2,16 +2,15 @@
 #include <cstdlib>
 
 #include "mainform.h"
+#include "traymessage.h"
 
 namespace {
 
-const UINT kTrayMessage = 0x401;
-
-HWND handleoftext(const std::string& text) {
+HWND HandleOfText(const std::string& text) {
   return reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(text.c_str(), nullptr, 10)));
 }
 
-HICON appicon() { return winkit::Application::Instance().Icon(); }
+HICON AppIcon() { return winkit::Application::Instance().Icon(); }
 
 }  // namespace
 
@@ -64,26 +63,26 @@ void TForm1::N1233Click() {
     ShowWindow(Handle(), SW_HIDE);
   else
     ShowWindow(Handle(), SW_SHOWNORMAL);
-  for (const std::string& handle : mainwindows) ShowWindow(handleoftext(handle), SW_HIDE);
+  for (const std::string& handle : mainwindows) ShowWindow(HandleOfText(handle), SW_HIDE);
 }
 
 void TForm1::MinimiserClick() {
-  for (const std::string& handle : mainwindows) ShowWindow(handleoftext(handle), SW_HIDE);
+  for (const std::string& handle : mainwindows) ShowWindow(HandleOfText(handle), SW_HIDE);
   ShowWindow(Handle(), SW_HIDE);
 }
 
 void TForm1::SpeedButton2Click() {
   for (const std::string& handle : mainwindows) {
-    ShowWindow(handleoftext(handle), SW_SHOWNORMAL);
-    ShowWindow(handleoftext(handle), SW_RESTORE);
+    ShowWindow(HandleOfText(handle), SW_SHOWNORMAL);
+    ShowWindow(HandleOfText(handle), SW_RESTORE);
   }
 }
 
 void TForm1::Timer6Timer() {
   try {
     // The icon comes back after the notification area lost it (a restarted shell).
-    Ic(2, appicon());
-    Ic(1, appicon());
+    Ic(2, AppIcon());
+    Ic(1, AppIcon());
   } catch (...) {
     writelog("updateico error");
   }

@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   wine64 fonts-wine xvfb xauth imagemagick x11-utils fonts-nanum
   unixodbc unixodbc-dev libsqliteodbc sqlite3 odbc-postgresql postgresql
-  python3 python3-pyftpdlib curl
+  python3 python3-pyftpdlib curl zip
   googletest locales
 )
 

@@ -17,7 +17,6 @@ Application* g_app = nullptr;
 std::atomic<HWND> g_utility{nullptr};
 const UINT kPostedCall = WM_APP + 0x3F0;
 const char* const kOwnerClass = "WinkitApplication";
-const char* const kUtilityClass = "WinkitUtility";
 
 std::string ExeBaseName() {
     char path[MAX_PATH] = {0};
@@ -41,7 +40,7 @@ Application::Application() {
     if (!icon_) icon_ = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
 
     RegisterWindowClass(kOwnerClass, OwnerProc, 0, icon_);
-    RegisterWindowClass(kUtilityClass, UtilityProc);
+    RegisterWindowClass(kTimerWindowClass, UtilityProc);
 
     title_ = ExeBaseName();
     // Zero-sized and unowned: it carries the taskbar button and owns every form.
@@ -49,7 +48,7 @@ Application::Application() {
                               WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                               GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
                               nullptr, nullptr, inst, nullptr);
-    utility_ = CreateWindowExA(0, kUtilityClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, inst, nullptr);
+    utility_ = CreateWindowExA(0, kTimerWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, inst, nullptr);
     if (!handle_ || !utility_) throw corekit::Error("Cannot create the application window");
     SetWindowPos(handle_, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
     uiThread_ = GetCurrentThreadId();

@@ -6,6 +6,12 @@
 
 namespace winkit {
 
+// Every timer of a program ticks through the layer's one message-only window, of this class: a tick is
+// WM_TIMER with the timer's id as its WPARAM, and ids count from 1 in the order the program creates its
+// timers. Another program (a test driver) that sends such a message to that window delivers the tick at
+// once; a timer that is off ignores it, as it would a late tick of its own.
+inline constexpr char kTimerWindowClass[] = "WinkitUtility";
+
 class Timer {
 public:
     Timer(unsigned interval = 1000, bool enabled = false);

@@ -5,6 +5,7 @@
 #include "files.h"
 #include "menuids.h"
 #include "paths.h"
+#include "timer.h"
 #include "windriver.h"
 
 using namespace windriver;
@@ -88,12 +89,13 @@ void SendAndWait(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
 void DorrowRun::ClickAndWait(HWND button) { SendAndWait(button, BM_CLICK, 0, 0); }
 
 void DorrowRun::TimerTick() {
-  // The program's timers tick on its message-only utility window; the auto-reset timer is its only one.
-  HWND utility = nullptr;
-  while ((utility = FindWindowExA(HWND_MESSAGE, utility, "WinkitUtility", nullptr)) != nullptr)
-    if (ProcessOf(utility) == pid()) break;
-  ASSERT_NE(nullptr, utility);
-  SendAndWait(utility, WM_TIMER, 1, 0);
+  // The auto-reset timer is the only timer Dorrow creates, so the window layer gives it the first id.
+  const UINT_PTR autoResetTimer = 1;
+  HWND timers = nullptr;
+  while ((timers = FindWindowExA(HWND_MESSAGE, timers, winkit::kTimerWindowClass, nullptr)) != nullptr)
+    if (ProcessOf(timers) == pid()) break;
+  ASSERT_NE(nullptr, timers) << "Dorrow's timer window is missing";
+  SendAndWait(timers, WM_TIMER, autoResetTimer, 0);
 }
 
 void DorrowRun::Menu(unsigned id) {

@@ -17,9 +17,13 @@ void LoadFrom(const std::string& fileText, testkit::TempDir& dir) {
 
 TEST(Settings, MissingFileGivesTheDefaults) {
   testkit::TempDir dir;
+  // Every value away from its default first, so that a load that leaves one alone is seen.
   DbDsn = "x";
   DbUser = "x";
   DbPassword = "x";
+  ResetLevel = 17;
+  ResetGold = 5000;
+  PkReset = false;
   LoadSettings(dir / "none.cfg");
   EXPECT_EQ("", DbDsn);
   EXPECT_EQ("", DbUser);

@@ -9,7 +9,6 @@
 #include "paths.h"
 #include "process.h"
 #include "tempdir.h"
-#include "testserver.h"
 #include "windriver.h"
 
 namespace look {

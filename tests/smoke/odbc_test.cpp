@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "files.h"
 #include "paths.h"
 #include "tempdir.h"
 
@@ -70,9 +71,11 @@ TEST(Harness, OdbcDataSourceMeridalIsSqlite) { RoundTrip("Meridal", true); }
 
 TEST(Harness, OdbcSqlServerDriverNameReachesSqlite) {
   testkit::TempDir dir;
-  SetCurrentDirectoryA(dir.path().c_str());
-  RoundTrip("DRIVER={SQL Server};SERVER=(local);DATABASE=" + dir / "probe.db" + ";UID={sa};PWD={x;y}", false);
-  SetCurrentDirectoryA(testkit::BinDir().c_str());
+  // The SQLite driver is a Unix library: a Windows path would name a file "Z:\..." in its current folder.
+  RoundTrip(
+      "DRIVER={SQL Server};SERVER=(local);DATABASE=" + testkit::UnixPath(dir / "probe.db") + ";UID={sa};PWD={x;y}",
+      false);
+  EXPECT_TRUE(testkit::FileExists(dir / "probe.db")) << "the database is not where the connection string put it";
 }
 
 TEST(Harness, OdbcPostgresDataSource) {

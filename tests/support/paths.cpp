@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace testkit {
@@ -10,6 +11,20 @@ std::string WinPath(const std::string& unixPath) {
   std::string out = "Z:" + unixPath;
   for (char& c : out)
     if (c == '/') c = '\\';
+  return out;
+}
+
+std::string UnixPath(const std::string& windowsPath) {
+  using ToUnix = char*(CDECL*)(const WCHAR*);
+  static ToUnix toUnix =
+      reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+          GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!toUnix) throw std::runtime_error("not running under Wine");
+  std::wstring wide(windowsPath.begin(), windowsPath.end());
+  char* unixName = toUnix(wide.c_str());
+  if (!unixName) throw std::runtime_error("no Unix path for " + windowsPath);
+  std::string out(unixName);
+  HeapFree(GetProcessHeap(), 0, unixName);
   return out;
 }
 

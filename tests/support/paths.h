@@ -7,6 +7,9 @@ namespace testkit {
 // A Unix path ("/a/b") as Wine's Windows path ("Z:\a\b").
 std::string WinPath(const std::string& unixPath);
 
+// The Unix path Wine maps a Windows path to (what a Unix program, or a native driver, needs).
+std::string UnixPath(const std::string& windowsPath);
+
 // The folder holding this test program and every program of the build (bin/).
 std::string BinDir();
 

@@ -40,20 +40,6 @@ bool Listening(int port) {
 
 }  // namespace
 
-std::string UnixPath(const std::string& windowsPath) {
-  using ToUnix = char*(CDECL*)(const WCHAR*);
-  static ToUnix toUnix =
-      reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
-          GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-  if (!toUnix) throw std::runtime_error("not running under Wine");
-  std::wstring wide(windowsPath.begin(), windowsPath.end());
-  char* unixName = toUnix(wide.c_str());
-  if (!unixName) throw std::runtime_error("no Unix path for " + windowsPath);
-  std::string out(unixName);
-  HeapFree(GetProcessHeap(), 0, unixName);
-  return out;
-}
-
 TestServer::TestServer(Kind kind, const std::string& rootDir, const std::string& user, const std::string& password,
                        const std::vector<std::string>& options) {
   static std::atomic<unsigned> counter{0};

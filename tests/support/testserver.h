@@ -30,7 +30,4 @@ class TestServer {
   int port_ = 0;
 };
 
-// The Unix path Wine maps a Windows path to.
-std::string UnixPath(const std::string& windowsPath);
-
 }  // namespace testkit

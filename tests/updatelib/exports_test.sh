@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The library's export table: what a program bound to it at load time finds by name.
 # usage: exports_test.sh OBJDUMP pallix.dll
-set -u
+set -euo pipefail
 objdump=$1
 dll=$2
-table=$("$objdump" -p "$dll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p')
+dump=$("$objdump" -p "$dll")
+table=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump")
 status=0
 expect() {
   if ! grep -qE "\] $1\$" <<<"$table"; then
@@ -32,9 +33,9 @@ for op in 13DoUpdateFilesEPc 15SetLastErrorMsgEiiPc 15GetLastErrorMsgEv 16GetLas
 done
 expect '_ZTV15CKVUpdateModule'
 # Bound by name: no export may exist by ordinal only.
-if "$objdump" -p "$dll" | grep -q 'Export Address Table' && [ -z "$table" ]; then
+if grep -q 'Export Address Table' <<<"$dump" && [ -z "$table" ]; then
   echo "no name table"
   status=1
 fi
-[ $status = 0 ] && echo "all names exported"
+if [ $status = 0 ]; then echo "all names exported"; fi
 exit $status

@@ -3,7 +3,7 @@
 # (the constructors, the destructors and everything their virtual tables hold, 22 names), so the
 # system loader checks every one of them before any of drevan's code runs.
 # usage: binding_test.sh OBJDUMP drevan.exe pallix.dll LACKING_DIR/pallix.dll LACKING_NAME
-set -u
+set -euo pipefail
 objdump=$1 drevan=$2 pallix=$3 lacking=$4 lacking_name=$5
 status=0
 fail() {
@@ -43,7 +43,7 @@ imported=$(awk 'NF == 3 && $3 ~ /^_Z/ {print $3}' <<<"$entries" | sort)
 [ "$(wc -l <<<"$entries")" = "$(wc -l <<<"$imported")" ] || fail "an import from pallix.dll is not by name: $entries"
 if [ "$imported" != "$expected" ]; then
   fail "drevan imports from pallix.dll:"
-  diff <(echo "$expected") <(echo "$imported") | sed -n 's/^</  missing: /p; s/^>/  not expected: /p'
+  diff <(echo "$expected") <(echo "$imported") | sed -n 's/^</  missing: /p; s/^>/  not expected: /p' || true
 fi
 exports=$("$objdump" -p "$pallix" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '{print $NF}')
 for name in $expected; do
@@ -66,9 +66,9 @@ for _ in $(seq 150); do
 done
 grep -q "No implementation for pallix.dll.$lacking_name imported from .*drevan.exe" "$work/loader.log" ||
   fail "the loader did not miss $lacking_name: $(grep 'No implementation' "$work/loader.log")"
-kill $pid 2>/dev/null
-wait $pid 2>/dev/null
+kill $pid 2>/dev/null || true  # it may have ended already
+wait $pid 2>/dev/null || true
 rm -rf "$work"
 
-[ $status = 0 ] && echo "drevan binds all 22 names of pallix by name"
+if [ $status = 0 ]; then echo "drevan binds all 22 names of pallix by name"; fi
 exit $status

@@ -21,14 +21,14 @@ TEST_F(Drevan, FailedUpdateRetriedByTheCountdownFetchesOnlyWhatIsMissing) {
   ASSERT_TRUE(retry) << "no retry window";
   const DWORD opened = GetTickCount();
   EXPECT_FALSE(boxes.empty());
-  EXPECT_TRUE(ControlEnabled(retry, 1003) && ControlEnabled(retry, 1004));
+  EXPECT_TRUE(ControlEnabled(retry, IDC_RETRY) && ControlEnabled(retry, IDC_CANCEL_UPDATE));
 
   // The missing file arrives on the server; nobody touches the retry window.
   ServerFile("1.00.02\\late.dat", late);
   ftp.clearServed();
   std::vector<int> countdown;
   while (IsWindow(retry) && GetTickCount() - opened < 20000) {
-    std::wstring text = ControlText(retry, 1005);
+    std::wstring text = ControlText(retry, IDC_COUNTDOWN);
     const std::wstring prefix = L"PLEASE CHOOSE WITH IN ";
     if (text.compare(0, prefix.size(), prefix) == 0) {
       int seconds = _wtoi(text.c_str() + prefix.size());
@@ -74,17 +74,17 @@ TEST_F(Drevan, ClicksDuringARetrysVersionCheckStartNoSecondUpdate) {
   for (int i = 0; i < 1000; ++i) tooMany += "\"2.00.00\"\r\n";
   ServerFile("kv_version.dat", tooMany);
   ftp.clearServed();
-  Click(retry, 1003);
+  Click(retry, IDC_RETRY);
   Box box = WaitForBox(drevan->pid(), kWindowTimeoutMs);
   ASSERT_TRUE(box.window);
   EXPECT_EQ(L"checking version file error", box.text);
-  EXPECT_FALSE(ControlEnabled(retry, 1003));
-  EXPECT_FALSE(ControlEnabled(retry, 1004));
+  EXPECT_FALSE(ControlEnabled(retry, IDC_RETRY));
+  EXPECT_FALSE(ControlEnabled(retry, IDC_CANCEL_UPDATE));
 
   // While the box stands, RETRY and CANCEL clicks reach the retry window through the box's loop.
-  Click(retry, 1003);
-  Click(retry, 1004);
-  Click(retry, 1003);
+  Click(retry, IDC_RETRY);
+  Click(retry, IDC_CANCEL_UPDATE);
+  Click(retry, IDC_RETRY);
   Sleep(1500);
   EXPECT_EQ(std::vector<std::string>{"kv_version.dat"}, ftp.served()) << "a second version check started";
   EXPECT_TRUE(drevan->running());
@@ -96,7 +96,7 @@ TEST_F(Drevan, ClicksDuringARetrysVersionCheckStartNoSecondUpdate) {
   ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(progress) != FALSE; }, 5000));
   Sleep(500);
   EXPECT_FALSE(WaitForBox(drevan->pid(), 0).window) << "a second box appeared";
-  std::vector<std::wstring> lines = ListLines(progress, 1000);
+  std::vector<std::wstring> lines = ListLines(progress, IDC_STATUS_LIST);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(kStartFailedLine, lines.back());
   EXPECT_EQ(1, std::count(lines.begin(), lines.end(), kStartFailedLine));
@@ -130,7 +130,7 @@ TEST_F(Drevan, RetryWindowClosedFromOutsideLeavesTheProgressWindowToTheUser) {
   ASSERT_TRUE(progress);
   ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(progress) != FALSE; }, 5000));
   Sleep(1500);
-  EXPECT_EQ(kFailedLine, ListLines(progress, 1000).back());
+  EXPECT_EQ(kFailedLine, ListLines(progress, IDC_STATUS_LIST).back());
   EXPECT_TRUE(http.served().empty()) << "closing the retry window restarted the update";
 
   RequestClose(progress);

@@ -23,8 +23,8 @@ TEST_F(Drevan, TwoVersionUpdateOverFtpClosesByItselfAndStartsTheTargetOnce) {
   HWND progress = WaitForProgressWindow(drevan->pid(), kWindowTimeoutMs);
   ASSERT_TRUE(progress) << "the progress window did not show";
   EXPECT_EQ(Wide(u8"Korvane 자동 업데이트"), WindowText(progress));
-  EXPECT_EQ(Wide(u8"프로토콜 : FTP"), ControlText(progress, 1004));
-  EXPECT_EQ(Wide(u8"서버주소 : 127.0.0.1"), ControlText(progress, 1005));
+  EXPECT_EQ(Wide(u8"프로토콜 : FTP"), ControlText(progress, IDC_PROTOCOL));
+  EXPECT_EQ(Wide(u8"서버주소 : 127.0.0.1"), ControlText(progress, IDC_SERVER));
 
   std::vector<Box> boxes = AnswerBoxesUntil(drevan->pid(), [&] { return !drevan->running(); }, kExitTimeoutMs);
   ASSERT_TRUE(drevan->wait(5000)) << "drevan did not end after the update";
@@ -66,18 +66,18 @@ TEST_F(Drevan, HttpUpdateWithAMissingFileThenCancelKeepsTheLastCompletedVersion)
 
   HWND progress = WaitForProgressWindow(drevan->pid(), 0);
   ASSERT_TRUE(progress);
-  EXPECT_EQ(Wide(u8"프로토콜 : HTTP"), ControlText(progress, 1004));
-  EXPECT_EQ(Wide(u8"프로그램 버전 : 1.0.1"), ControlText(progress, 1006));
-  std::vector<std::wstring> lines = ListLines(progress, 1000);
+  EXPECT_EQ(Wide(u8"프로토콜 : HTTP"), ControlText(progress, IDC_PROTOCOL));
+  EXPECT_EQ(Wide(u8"프로그램 버전 : 1.0.1"), ControlText(progress, IDC_VERSION));
+  std::vector<std::wstring> lines = ListLines(progress, IDC_STATUS_LIST);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(kFailedLine, lines.back());
   EXPECT_TRUE(Contains(lines, Wide(u8"파일받음 : first.dat (7000 Bytes)")));
-  EXPECT_EQ(100, ProgressPosition(progress, 1002)) << "the last whole file left the bar full";
+  EXPECT_EQ(100, ProgressPosition(progress, IDC_PROGRESS_BAR)) << "the last whole file left the bar full";
   EXPECT_FALSE(IsWindowEnabled(progress)) << "the progress window waits for the retry window";
-  EXPECT_EQ(L"PLEASE CHOOSE WITH IN 0 SECOND(S)", ControlText(retry, 1005));
-  EXPECT_EQ(L"WILL YOU RETRY UPDATE WORK ?", ControlText(retry, 1006));
+  EXPECT_EQ(L"PLEASE CHOOSE WITH IN 0 SECOND(S)", ControlText(retry, IDC_COUNTDOWN));
+  EXPECT_EQ(L"WILL YOU RETRY UPDATE WORK ?", ControlText(retry, IDC_QUESTION));
 
-  Click(retry, 1004);  // CANCEL
+  Click(retry, IDC_CANCEL_UPDATE);
   ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
   EXPECT_EQ(0u, drevan->exitCode());
   EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
@@ -110,8 +110,9 @@ TEST_F(Drevan, ClosingTheWindowDuringADownloadLeavesNothingBehind) {
           return true;
       return false;
     };
-    ASSERT_TRUE(WaitUntil([&] { return downloading() && ControlText(progress, 1001) == Wide(u8"파일이름 : big.dat"); },
-                          kWindowTimeoutMs))
+    ASSERT_TRUE(WaitUntil(
+        [&] { return downloading() && ControlText(progress, IDC_FILE_NAME) == Wide(u8"파일이름 : big.dat"); },
+        kWindowTimeoutMs))
         << "no download started";
     RequestClose(progress);
 
@@ -133,11 +134,11 @@ TEST_F(Drevan, AlreadyUpToDateWaitsForTheUserAndIgnoresEnterAndEsc) {
   auto drevan = Start(Fields(1, http.port()));
   HWND progress = WaitForProgressWindow(drevan->pid(), kWindowTimeoutMs);
   ASSERT_TRUE(progress);
-  EXPECT_EQ(Wide(u8"프로토콜 : HTTP"), ControlText(progress, 1004));
-  EXPECT_EQ(Wide(u8"서버주소 : 127.0.0.1"), ControlText(progress, 1005));
-  ASSERT_TRUE(WaitUntil([&] { return !ListLines(progress, 1000).empty(); }, kWindowTimeoutMs));
-  EXPECT_EQ(std::vector<std::wstring>{kStartFailedLine}, ListLines(progress, 1000));
-  EXPECT_EQ(Wide(u8"프로그램 버전 :"), ControlText(progress, 1006));
+  EXPECT_EQ(Wide(u8"프로토콜 : HTTP"), ControlText(progress, IDC_PROTOCOL));
+  EXPECT_EQ(Wide(u8"서버주소 : 127.0.0.1"), ControlText(progress, IDC_SERVER));
+  ASSERT_TRUE(WaitUntil([&] { return !ListLines(progress, IDC_STATUS_LIST).empty(); }, kWindowTimeoutMs));
+  EXPECT_EQ(std::vector<std::wstring>{kStartFailedLine}, ListLines(progress, IDC_STATUS_LIST));
+  EXPECT_EQ(Wide(u8"프로그램 버전 :"), ControlText(progress, IDC_VERSION));
 
   PressKey(progress, VK_RETURN);
   PressKey(progress, VK_ESCAPE);

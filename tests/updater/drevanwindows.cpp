@@ -23,12 +23,12 @@ HWND WaitForDialog(DWORD pid, Match match, DWORD timeoutMs) {
 }
 
 bool IsProgressWindow(HWND window) {
-  HWND list = GetDlgItem(window, 1000);
+  HWND list = GetDlgItem(window, IDC_STATUS_LIST);
   return list && windriver::ClassName(list) == "ListBox";
 }
 
 bool IsRetryWindow(HWND window) {
-  HWND retry = GetDlgItem(window, 1003);
+  HWND retry = GetDlgItem(window, IDC_RETRY);
   return retry && windriver::GetTextW(retry) == L"RETRY";
 }
 

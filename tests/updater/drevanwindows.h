@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "resource.h"  // drevan's own dialog and control ids
 #include "windriver.h"
 
 namespace drevantest {
@@ -22,9 +23,9 @@ struct Box {
   std::wstring text;
 };
 
-// The progress window (dialog 102) of the process, once it shows.
+// The progress window (IDD_PROGRESS) of the process, once it shows.
 HWND WaitForProgressWindow(DWORD pid, DWORD timeoutMs);
-// The retry window (dialog 103) of the process, once it shows.
+// The retry window (IDD_RETRY) of the process, once it shows.
 HWND WaitForRetryWindow(DWORD pid, DWORD timeoutMs);
 // The next message box of the process (a dialog with an OK button and no control of drevan's own).
 Box WaitForBox(DWORD pid, DWORD timeoutMs);

@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cmath>
 #include <memory>
 #include <string>
 
@@ -85,15 +84,27 @@ TEST(Form, ShowModalKeepsTimersRunningAndEndsOnClose) {
 
 TEST(Form, BorderlessFormAndScreenCentre) {
     winkit::Application app;
+    // The test display is 1280 x 1024 (scripts/testenv.sh).
+    ASSERT_EQ(winkit::ScreenWidth(), 1280);
+    ASSERT_EQ(winkit::ScreenHeight(), 1024);
     winkit::Form form;
     form.SetBorderStyle(winkit::BorderStyle::None);
+    struct Case {
+        int width, height;
+        int left, top;
+    };
+    // A half goes to the even neighbour: 436.5 and 435.5 both give 436, 514.5 and 513.5 both 514.
+    for (Case c :
+         {Case{250, 151, 515, 436}, Case{250, 153, 515, 436}, Case{251, 150, 514, 437}, Case{253, 150, 514, 437}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        form.SetClientSize(c.width, c.height);
+        EXPECT_EQ(form.Width(), c.width);
+        EXPECT_EQ(form.Height(), c.height);
+        form.CenterOnScreen();
+        EXPECT_EQ(form.Left(), c.left);
+        EXPECT_EQ(form.Top(), c.top);
+    }
     form.SetClientSize(250, 151);
-    EXPECT_EQ(form.Width(), 250);
-    EXPECT_EQ(form.Height(), 151);
-    form.CenterOnScreen();
-    // Halves go to the even neighbour.
-    double top = (winkit::ScreenHeight() - 151) / 2.0;
-    EXPECT_EQ(form.Top(), static_cast<int>(std::nearbyint(top)));
     form.SetBorderStyle(winkit::BorderStyle::Single);
     EXPECT_EQ(form.ClientWidth(), 250);
     EXPECT_TRUE(GetWindowLongA(form.Handle(), GWL_STYLE) & WS_CAPTION);

@@ -1,4 +1,5 @@
 // Opening and closing a module's handles of the network library; both transports connect this way.
+#include "last_error.h"
 #include "pallix.h"
 #include "text_copy.h"
 
@@ -14,7 +15,7 @@ int CKVUpdateModule::ConnectWith(HINTERNET& connection, const char* agent, DWORD
   if (!m_hInternet) {
     DWORD error = GetLastError();
     m_nConnectState = CONNECT_STATE_DISCONNECTED;
-    SetLastErrorMsg(2, static_cast<int>(error), nullptr);
+    SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(error), nullptr);
     return 0;
   }
   connection = InternetConnectA(m_hInternet, m_szServerAddress, m_nServerPort, m_szUserName, m_szPassword, service,
@@ -25,7 +26,7 @@ int CKVUpdateModule::ConnectWith(HINTERNET& connection, const char* agent, DWORD
     InternetCloseHandle(m_hInternet);
     m_hInternet = nullptr;
     m_nConnectState = CONNECT_STATE_DISCONNECTED;
-    SetLastErrorMsg(2, static_cast<int>(error), nullptr);
+    SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(error), nullptr);
     return 0;
   }
   m_nConnectState = CONNECT_STATE_CONNECTED;
@@ -64,7 +65,7 @@ bool StoreConnectArguments(char* address, char* user, char* password, size_t fie
 int CKVUpdateModule::ConnectAs(char* host, WORD port, char* user, char* password) {
   if (!StoreConnectArguments(m_szServerAddress, m_szUserName, m_szPassword, UPDATE_TEXT_SIZE, host, user, password)) {
     m_nConnectState = CONNECT_STATE_DISCONNECTED;
-    SetLastErrorMsg(2, ERROR_INVALID_PARAMETER, nullptr);
+    SetLastErrorMsg(LAST_ERROR_CODE, ERROR_INVALID_PARAMETER, nullptr);
     return 0;
   }
   m_nServerPort = port;

@@ -1,6 +1,7 @@
 // Fetching one file from the FTP update server.
 #include <memory>
 
+#include "last_error.h"
 #include "messages.h"
 #include "pallix.h"
 #include "transfer.h"
@@ -27,20 +28,6 @@ DWORD ListingFailureCode() {
   return error == 0 || error == ERROR_NO_MORE_FILES ? ERROR_FILE_NOT_FOUND : error;
 }
 
-class RemoteHandle {
- public:
-  explicit RemoteHandle(HINTERNET handle = nullptr) : handle_(handle) {}
-  ~RemoteHandle() {
-    if (handle_) InternetCloseHandle(handle_);
-  }
-  RemoteHandle(const RemoteHandle&) = delete;
-  RemoteHandle& operator=(const RemoteHandle&) = delete;
-  HINTERNET get() const { return handle_; }
-
- private:
-  HINTERNET handle_;
-};
-
 }  // namespace
 
 CKVFtpUpdateModule::CKVFtpUpdateModule() : CKVUpdateModule(), m_hConnection(nullptr), m_TransferBuffer() {
@@ -57,43 +44,30 @@ CKVFtpUpdateModule::~CKVFtpUpdateModule() {}
 int CKVFtpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
   DWORD error = 0;
   PendingFile local;
-  if (!StartLocalFile(remotePath, localDir, m_FileInfo, local, &error)) {
-    SetLastErrorMsg(2, static_cast<int>(error), nullptr);
-    ShowPlainBox(GetLastErrorMsg(), CAPTION_LOCAL_FILE_CREATE);
-    return 0;
-  }
+  if (!StartLocalFile(remotePath, localDir, m_FileInfo, local, &error))
+    return FailDownload(*this, error, CAPTION_LOCAL_FILE_CREATE);
 
   // The listed size; the data itself decides whether the whole file came (a link, or a file replaced
   // between listing and fetching, lists a size that the data does not have).
   WIN32_FIND_DATAA found;
-  HINTERNET search = nullptr;
   for (int attempt = 0;; ++attempt) {
-    search = FtpFindFirstFileA(m_hConnection, remotePath, &found, kCacheFlags, 0);
-    if (search) break;
+    InternetHandle search(FtpFindFirstFileA(m_hConnection, remotePath, &found, kCacheFlags, 0));
+    if (search.get()) break;
     error = ListingFailureCode();
-    if (error != ERROR_INTERNET_EXTENDED_ERROR || attempt >= kListingRetries) {
-      SetLastErrorMsg(2, static_cast<int>(error), nullptr);
-      return 0;
-    }
+    if (error != ERROR_INTERNET_EXTENDED_ERROR || attempt >= kListingRetries) return FailDownload(*this, error);
   }
-  InternetCloseHandle(search);
   const bool sizeFits = found.nFileSizeHigh == 0;
   const DWORD listedSize = found.nFileSizeLow;
 
-  HINTERNET opened = nullptr;
-  for (int attempt = 0; attempt < kOpenAttempts && !opened; ++attempt) {
-    opened = FtpOpenFileA(m_hConnection, remotePath, GENERIC_READ, kCacheFlags | FTP_TRANSFER_TYPE_BINARY, 0);
-    if (!opened) {
+  InternetHandle remote;
+  for (int attempt = 0; attempt < kOpenAttempts && !remote.get(); ++attempt) {
+    remote.reset(FtpOpenFileA(m_hConnection, remotePath, GENERIC_READ, kCacheFlags | FTP_TRANSFER_TYPE_BINARY, 0));
+    if (!remote.get()) {
       m_FileInfo.dwErrorCode = FtpFailureCode();
       Sleep(kOpenPauseMs);
     }
   }
-  if (!opened) {
-    SetLastErrorMsg(2, static_cast<int>(m_FileInfo.dwErrorCode), nullptr);
-    ShowPlainBox(TEXT_FILE_NOT_FOUND, CAPTION_ERROR);
-    return 0;
-  }
-  RemoteHandle remote(opened);
+  if (!remote.get()) return FailDownload(*this, m_FileInfo.dwErrorCode, CAPTION_ERROR, TEXT_FILE_NOT_FOUND);
 
   TransferProgress progress(m_pfnCallback, this, m_FileInfo, m_bCancelRequest);
   if (listedSize > 0) {
@@ -102,7 +76,7 @@ int CKVFtpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
     m_FileInfo.dwFileSize = 0;
     m_FileInfo.dwReceivedSize = 0;
     DWORD current = GetLastError();
-    SetLastErrorMsg(2, static_cast<int>(current), nullptr);
+    SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(current), nullptr);
   }
 
   std::unique_ptr<BYTE[]> block(new BYTE[TRANSFER_BLOCK_SIZE]);
@@ -112,37 +86,20 @@ int CKVFtpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
     DWORD size = UPDATE_TRANSFER_CHUNK;
     if (!pacer.NextSize(&size)) size = UPDATE_TRANSFER_CHUNK;
     DWORD read = 0;
-    if (!InternetReadFile(remote.get(), block.get(), size, &read)) {
-      error = GetLastError();
-      SetLastErrorMsg(2, static_cast<int>(error), nullptr);
-      ShowPlainBox(TEXT_READ_ERROR, CAPTION_ERROR_KOREAN);
-      return 0;
-    }
+    if (!InternetReadFile(remote.get(), block.get(), size, &read))
+      return FailDownload(*this, GetLastError(), CAPTION_ERROR_KOREAN, TEXT_READ_ERROR);
     pacer.Read(read);
     if (read == 0) break;
-    if (!sizeFits || read > listedSize - progress.received()) {
-      SetLastErrorMsg(2, ERROR_INVALID_DATA, nullptr);
-      ShowPlainBox(TEXT_READ_ERROR, CAPTION_ERROR_KOREAN);
-      return 0;
-    }
-    if (!local.Write(block.get(), read)) {
-      SetLastErrorMsg(2, static_cast<int>(local.error()), nullptr);
-      ShowPlainBox(TEXT_WRITE_ERROR, CAPTION_ERROR_KOREAN);
-      return 0;
-    }
+    if (!sizeFits || read > listedSize - progress.received())
+      return FailDownload(*this, ERROR_INVALID_DATA, CAPTION_ERROR_KOREAN, TEXT_READ_ERROR);
+    if (!local.Write(block.get(), read))
+      return FailDownload(*this, local.error(), CAPTION_ERROR_KOREAN, TEXT_WRITE_ERROR);
     if (!progress.Received(read, listedSize)) return 0;  // cancelled: nothing recorded, no box
   }
-  if (progress.received() != listedSize) {
-    // The data ended before the listed size.
-    SetLastErrorMsg(2, ERROR_HANDLE_EOF, nullptr);
-    ShowPlainBox(TEXT_READ_ERROR, CAPTION_ERROR_KOREAN);
-    return 0;
-  }
-  if (!local.Commit()) {
-    SetLastErrorMsg(2, static_cast<int>(local.error()), nullptr);
-    ShowPlainBox(GetLastErrorMsg(), CAPTION_LOCAL_FILE_CREATE);
-    return 0;
-  }
+  // The data ended before the listed size.
+  if (progress.received() != listedSize)
+    return FailDownload(*this, ERROR_HANDLE_EOF, CAPTION_ERROR_KOREAN, TEXT_READ_ERROR);
+  if (!local.Commit()) return FailDownload(*this, local.error(), CAPTION_LOCAL_FILE_CREATE);
   progress.Send(UPDATE_EVENT_FILE_DONE);
   return 1;
 }

@@ -15,17 +15,6 @@ const DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE 
 const int kSendAttempts = 10;
 const DWORD kSendPauseMs = 100;
 
-class RequestHandle {
- public:
-  ~RequestHandle() {
-    if (handle_) InternetCloseHandle(handle_);
-  }
-  HINTERNET& get() { return handle_; }
-
- private:
-  HINTERNET handle_ = nullptr;
-};
-
 // An error page is never stored as the file asked for; its status decides the recorded code.
 DWORD CodeForStatus(DWORD status) {
   if (status == HTTP_STATUS_NOT_FOUND || status == HTTP_STATUS_GONE) return ERROR_FILE_NOT_FOUND;
@@ -49,16 +38,13 @@ CKVHttpUpdateModule::~CKVHttpUpdateModule() {}
 int CKVHttpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
   DWORD error = 0;
   PendingFile local;
-  if (!StartLocalFile(remotePath, localDir, m_FileInfo, local, &error)) {
-    SetLastErrorMsg(2, static_cast<int>(error), nullptr);
-    return 0;
-  }
+  if (!StartLocalFile(remotePath, localDir, m_FileInfo, local, &error)) return FailDownload(*this, error);
 
-  RequestHandle request;
+  InternetHandle request;
   bool sent = false;
   for (int attempt = 0; attempt < kSendAttempts && !sent; ++attempt) {
     if (!request.get())
-      request.get() = HttpOpenRequestA(m_hConnection, "GET", remotePath, nullptr, nullptr, nullptr, kRequestFlags, 0);
+      request.reset(HttpOpenRequestA(m_hConnection, "GET", remotePath, nullptr, nullptr, nullptr, kRequestFlags, 0));
     if (request.get() && HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0)) {
       sent = true;
     } else {
@@ -66,31 +52,19 @@ int CKVHttpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
       Sleep(kSendPauseMs);
     }
   }
-  if (!sent) {
-    SetLastErrorMsg(2, static_cast<int>(m_FileInfo.dwErrorCode), nullptr);
-    return 0;
-  }
+  if (!sent) return FailDownload(*this, m_FileInfo.dwErrorCode);
 
   DWORD status = 0;
   DWORD statusSize = sizeof status;
-  if (!HttpQueryInfoA(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &statusSize, nullptr)) {
-    error = GetLastError();
-    SetLastErrorMsg(2, static_cast<int>(error), nullptr);
-    return 0;
-  }
-  if (status < 200 || status > 299) {
-    SetLastErrorMsg(2, static_cast<int>(CodeForStatus(status)), nullptr);
-    return 0;
-  }
+  if (!HttpQueryInfoA(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &statusSize, nullptr))
+    return FailDownload(*this, GetLastError());
+  if (status < 200 || status > 299) return FailDownload(*this, CodeForStatus(status));
 
   char lengthText[16];
   DWORD lengthSize = sizeof lengthText;
   DWORD index = 0;
-  if (!HttpQueryInfoA(request.get(), HTTP_QUERY_CONTENT_LENGTH, lengthText, &lengthSize, &index)) {
-    error = GetLastError();
-    SetLastErrorMsg(2, static_cast<int>(error), nullptr);
-    return 0;
-  }
+  if (!HttpQueryInfoA(request.get(), HTTP_QUERY_CONTENT_LENGTH, lengthText, &lengthSize, &index))
+    return FailDownload(*this, GetLastError());
   const DWORD announced = strtoul(lengthText, nullptr, 10);
 
   TransferProgress progress(m_pfnCallback, this, m_FileInfo, m_bCancelRequest);
@@ -99,41 +73,22 @@ int CKVHttpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
   ReadPacer pacer(request.get());
   do {
     DWORD size = 0;
-    if (!pacer.NextSize(&size)) {
-      SetLastErrorMsg(2, static_cast<int>(pacer.error()), nullptr);
-      return 0;
-    }
+    if (!pacer.NextSize(&size)) return FailDownload(*this, pacer.error());
     DWORD read = 0;
-    if (!InternetReadFile(request.get(), block.get(), size, &read)) {
-      error = GetLastError();
-      SetLastErrorMsg(2, static_cast<int>(error), nullptr);
-      return 0;
-    }
+    if (!InternetReadFile(request.get(), block.get(), size, &read)) return FailDownload(*this, GetLastError());
     pacer.Read(read);
     if (read == 0) {
       progress.ReceivedNothing();
-      if (progress.received() < announced) {
-        // The server ended the body before its announced length.
-        SetLastErrorMsg(2, ERROR_HANDLE_EOF, nullptr);
-        return 0;
-      }
+      // The server ended the body before its announced length.
+      if (progress.received() < announced) return FailDownload(*this, ERROR_HANDLE_EOF);
       break;
     }
-    if (read > announced - progress.received()) {
-      SetLastErrorMsg(2, ERROR_INVALID_DATA, nullptr);
-      return 0;
-    }
-    if (!local.Write(block.get(), read)) {
-      SetLastErrorMsg(2, static_cast<int>(local.error()), nullptr);
-      return 0;
-    }
+    if (read > announced - progress.received()) return FailDownload(*this, ERROR_INVALID_DATA);
+    if (!local.Write(block.get(), read)) return FailDownload(*this, local.error());
     if (!progress.Received(read, announced)) return 0;  // cancelled: nothing recorded
   } while (progress.received() < announced);
 
-  if (!local.Commit()) {
-    SetLastErrorMsg(2, static_cast<int>(local.error()), nullptr);
-    return 0;
-  }
+  if (!local.Commit()) return FailDownload(*this, local.error());
   progress.Send(UPDATE_EVENT_FILE_DONE);
   return 1;
 }

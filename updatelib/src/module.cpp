@@ -2,6 +2,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "last_error.h"
 #include "messages.h"
 #include "pallix.h"
 #include "text_copy.h"
@@ -64,7 +65,7 @@ CKVUpdateModule::CKVUpdateModule(char* host, WORD port, char* user, char* passwo
       m_nNewVersionCount(0),
       m_FileInfo(),
       m_pfnCallback(nullptr),
-      m_nLastErrorType(0),
+      m_nLastErrorType(LAST_ERROR_NONE),
       m_nLastErrorCode(0),
       m_szLastErrorMsg(),
       m_hInternet(nullptr),
@@ -84,24 +85,24 @@ CKVUpdateModule::~CKVUpdateModule() { DeleteCriticalSection(&m_csLastError); }
 void CKVUpdateModule::SetLastErrorMsg(int type, int code, char* text) {
   EnterCriticalSection(&m_csLastError);
   int recordedCode = 0;
-  if (type == 1) {
+  if (type == LAST_ERROR_TEXT) {
     CopyFieldTextCut(m_szLastErrorMsg, sizeof m_szLastErrorMsg, text);
-    m_nLastErrorType = 1;
-  } else if (type == 2) {
+    m_nLastErrorType = LAST_ERROR_TEXT;
+  } else if (type == LAST_ERROR_CODE) {
     const DWORD systemCode = static_cast<DWORD>(code);
     bool found = code >= 12000 ? NetworkText(systemCode, m_szLastErrorMsg, sizeof m_szLastErrorMsg)
                                : SystemText(systemCode, m_szLastErrorMsg, sizeof m_szLastErrorMsg);
     if (!found) snprintf(m_szLastErrorMsg, sizeof m_szLastErrorMsg, "error %d", code);
-    m_nLastErrorType = 2;
+    m_nLastErrorType = LAST_ERROR_CODE;
     recordedCode = code;
   } else {
     m_szLastErrorMsg[0] = '\0';
-    m_nLastErrorType = 0;
+    m_nLastErrorType = LAST_ERROR_NONE;
   }
   m_nLastErrorCode = recordedCode;
   m_FileInfo.dwErrorCode = static_cast<DWORD>(recordedCode);
   // Delivered under the lock: another thread recording an error on this module waits for the callback.
-  if (type != 0 && m_pfnCallback) m_pfnCallback(UPDATE_EVENT_ERROR, this, m_FileInfo);
+  if (type != LAST_ERROR_NONE && m_pfnCallback) m_pfnCallback(UPDATE_EVENT_ERROR, this, m_FileInfo);
   LeaveCriticalSection(&m_csLastError);
 }
 

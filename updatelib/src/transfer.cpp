@@ -2,8 +2,16 @@
 
 #include <string.h>
 
+#include "last_error.h"
 #include "local_paths.h"
+#include "messages.h"
 #include "run_files.h"
+
+int FailDownload(CKVUpdateModule& module, DWORD code, const char* caption, const char* boxText) {
+  module.SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(code), nullptr);
+  if (caption) ShowPlainBox(boxText ? boxText : module.GetLastErrorMsg(), caption);
+  return 0;
+}
 
 bool PendingFile::Create(const char* finalPath) {
   Discard();

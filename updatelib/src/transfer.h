@@ -3,6 +3,34 @@
 
 // What both transports do on this side of the wire.
 
+// Owns one handle of the network library and closes it when it goes.
+class InternetHandle {
+ public:
+  explicit InternetHandle(HINTERNET handle = nullptr) : handle_(handle) {}
+  ~InternetHandle() { Close(); }
+  InternetHandle(const InternetHandle&) = delete;
+  InternetHandle& operator=(const InternetHandle&) = delete;
+
+  HINTERNET get() const { return handle_; }
+  // Takes over handle, closing the one held before.
+  void reset(HINTERNET handle) {
+    Close();
+    handle_ = handle;
+  }
+
+ private:
+  void Close() {
+    if (handle_) InternetCloseHandle(handle_);
+    handle_ = nullptr;
+  }
+
+  HINTERNET handle_;
+};
+
+// The end of a failed download: the code becomes the module's last error (event 4); with a caption, a box
+// then shows boxText, or the last-error text when boxText is null. Returns 0, DownloadFile's failure result.
+int FailDownload(CKVUpdateModule& module, DWORD code, const char* caption = nullptr, const char* boxText = nullptr);
+
 // The most that is asked of the network per call: the per-call cost of the network library, not
 // the bytes, decides the speed. The callback and the cancel flag still see 4,096-byte chunks.
 #define TRANSFER_BLOCK_SIZE (256 * 1024)

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "events.h"
+#include "last_error.h"
 #include "local_paths.h"
 #include "messages.h"
 #include "pallix.h"
@@ -38,7 +39,7 @@ int CKVUpdateModule::UpdateRun(char* fileListName) {
   char currentFolder[UPDATE_TEXT_SIZE];
   if (GetCurrentDirectoryA(sizeof currentFolder, currentFolder) == 0) {
     DWORD error = GetLastError();
-    SetLastErrorMsg(2, static_cast<int>(error), nullptr);
+    SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(error), nullptr);
     return 0;
   }
 
@@ -55,7 +56,7 @@ int CKVUpdateModule::UpdateRun(char* fileListName) {
     ShowErrorBox(message);
   };
   auto failAsDownload = [this, &showFailure](DWORD code) {
-    SetLastErrorMsg(2, static_cast<int>(code), nullptr);
+    SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(code), nullptr);
     showFailure(TEXT_FILE_DOWNLOAD_ERROR);
   };
 
@@ -84,7 +85,7 @@ int CKVUpdateModule::UpdateRun(char* fileListName) {
 
     char listRemote[UPDATE_TEXT_SIZE];
     if (!Fits(snprintf(listRemote, sizeof listRemote, "./%s/%s", entry.szVersion, listName), sizeof listRemote)) {
-      SetLastErrorMsg(2, ERROR_FILENAME_EXCED_RANGE, nullptr);
+      SetLastErrorMsg(LAST_ERROR_CODE, ERROR_FILENAME_EXCED_RANGE, nullptr);
       showFailure(TEXT_FILELIST_DOWNLOAD_ERROR);
       return 0;
     }

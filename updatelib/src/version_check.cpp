@@ -1,6 +1,7 @@
 // Reading the server's version file into the table of newer versions.
 #include <stdio.h>
 
+#include "last_error.h"
 #include "local_paths.h"
 #include "messages.h"
 #include "pallix.h"
@@ -28,7 +29,7 @@ int CKVUpdateModule::CheckVersion(char* versionFile) {
 int CKVUpdateModule::DoUpdateFiles(char* versionFile) {
   if (!CopyFieldText(m_szVersionFile, sizeof m_szVersionFile,
                      versionFile && *versionFile ? versionFile : "kv_version.dat")) {
-    SetLastErrorMsg(2, ERROR_FILENAME_EXCED_RANGE, nullptr);
+    SetLastErrorMsg(LAST_ERROR_CODE, ERROR_FILENAME_EXCED_RANGE, nullptr);
     return 0;
   }
   char currentFolder[] = "";

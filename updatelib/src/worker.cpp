@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "last_error.h"
 #include "local_paths.h"
 #include "messages.h"
 #include "pallix.h"
@@ -13,7 +14,7 @@ int CKVUpdateModule::StartUpdateWith(UPDATE_CALLBACK_FUNC callback, char* versio
   RemoveRunLeftovers();
   if (!CopyFieldText(m_szVersionFile, sizeof m_szVersionFile,
                      versionFile && *versionFile ? versionFile : "kv_version.dat")) {
-    SetLastErrorMsg(2, ERROR_FILENAME_EXCED_RANGE, nullptr);
+    SetLastErrorMsg(LAST_ERROR_CODE, ERROR_FILENAME_EXCED_RANGE, nullptr);
     return 0;
   }
   char localPath[UPDATE_TEXT_SIZE];
@@ -40,7 +41,7 @@ int CKVUpdateModule::StartUpdateWith(UPDATE_CALLBACK_FUNC callback, char* versio
       reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &CKVUpdateModule::UpdateWorkerThread, this, 0, &threadId));
   if (!thread) {
     DWORD error = GetLastError();
-    SetLastErrorMsg(2, static_cast<int>(error), nullptr);
+    SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(error), nullptr);
     return 0;
   }
   // Nobody waits for a worker; the handle of the previous one is let go when the next one starts.

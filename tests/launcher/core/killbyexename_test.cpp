@@ -15,7 +15,7 @@
 namespace {
 
 struct MatchCase {
-  const char* exefile;
+  const char* exeFile;
   const char* name;
   bool matches;
 };
@@ -38,7 +38,7 @@ TEST(ExeNameMatch, ComparesFileNamePartOrWholeTextWithoutCase) {
       {"\xC4server.exe", "\xE4server.exe", false},
   };
   for (const MatchCase& c : cases)
-    EXPECT_EQ(exefilematches(c.exefile, c.name), c.matches) << c.exefile << " vs " << c.name;
+    EXPECT_EQ(ExeFileMatches(c.exeFile, c.name), c.matches) << c.exeFile << " vs " << c.name;
 }
 
 std::unique_ptr<testkit::Process> StartCopy(const testkit::TempDir& dir, const std::string& folder,

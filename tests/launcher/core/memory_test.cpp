@@ -29,7 +29,7 @@ TEST(MemoryFigures, BytesBecomeKibRoundedHalfToEven) {
       {1073743360ull, 1048578},  // 1,048,577.5 -> 1,048,578
       {17179869184ull, 16777216},  // 16 GB: beyond what a 32-bit count holds
   };
-  for (const auto& c : cases) EXPECT_EQ(bytestokib(c.bytes), c.kib) << c.bytes;
+  for (const auto& c : cases) EXPECT_EQ(BytesToKib(c.bytes), c.kib) << c.bytes;
 }
 
 // Wine takes its figures from the Linux kernel, so /proc/meminfo is a second opinion on the gauge.
@@ -45,20 +45,20 @@ std::int64_t MemTotalKibFromKernel() {
 }
 
 TEST(MemoryFigures, PhysicalTotalMatchesTheMachineAlsoAboveFourGigabytes) {
-  memorykib figures;
-  ASSERT_TRUE(readmemorykib(figures));
+  MemoryKib figures;
+  ASSERT_TRUE(ReadMemoryKib(figures));
   const std::int64_t kernel = MemTotalKibFromKernel();
   ASSERT_GT(kernel, 0);
-  EXPECT_NEAR(static_cast<double>(figures.physicaltotal), static_cast<double>(kernel), kernel * 0.02);
-  EXPECT_GT(figures.physicalfree, 0);
-  EXPECT_LE(figures.physicalfree, figures.physicaltotal);
-  EXPECT_LE(figures.pagefilefree, figures.pagefiletotal);
+  EXPECT_NEAR(static_cast<double>(figures.physicalTotal), static_cast<double>(kernel), kernel * 0.02);
+  EXPECT_GT(figures.physicalFree, 0);
+  EXPECT_LE(figures.physicalFree, figures.physicalTotal);
+  EXPECT_LE(figures.pageFileFree, figures.pageFileTotal);
 }
 
 TEST(MemoryPressure, FillsElementKWithKPlusOneAndLeavesTheLastElement) {
   std::vector<std::int64_t> work(1001, 0);
   int checks = 0;
-  const std::size_t written = fillworkarray(work.data(), work.size(), [&] { ++checks; return false; });
+  const std::size_t written = FillWorkArray(work.data(), work.size(), [&] { ++checks; return false; });
   EXPECT_EQ(written, 1000u);
   for (std::size_t k = 0; k < 1000; ++k) ASSERT_EQ(work[k], static_cast<std::int64_t>(k + 1)) << k;
   EXPECT_EQ(work[1000], 0);
@@ -68,7 +68,7 @@ TEST(MemoryPressure, FillsElementKWithKPlusOneAndLeavesTheLastElement) {
 TEST(MemoryPressure, StopsAtTheFirstHundredAfterTheDeadline) {
   std::vector<std::int64_t> work(10001, 0);
   int checks = 0;
-  const std::size_t written = fillworkarray(work.data(), work.size(), [&] { return ++checks == 3; });
+  const std::size_t written = FillWorkArray(work.data(), work.size(), [&] { return ++checks == 3; });
   EXPECT_EQ(written, 300u);
   EXPECT_EQ(work[299], 300);
   EXPECT_EQ(work[300], 0);
@@ -76,17 +76,17 @@ TEST(MemoryPressure, StopsAtTheFirstHundredAfterTheDeadline) {
 
 TEST(MemoryPressure, RunReportsSuccessOrARefusedClaim) {
   int succeeded = 0;
-  EXPECT_TRUE(pressurerun([&] { ++succeeded; }, 100001, 50112000));
+  EXPECT_TRUE(PressureRun([&] { ++succeeded; }, 100001, 50112000));
   EXPECT_EQ(succeeded, 1);
   // A claim no machine grants: the run fails without a success report.
-  EXPECT_FALSE(pressurerun([&] { ++succeeded; }, SIZE_MAX / 16, 50112000));
+  EXPECT_FALSE(PressureRun([&] { ++succeeded; }, SIZE_MAX / 16, 50112000));
   EXPECT_EQ(succeeded, 1);
 }
 
 TEST(MemoryPressure, FullRunEndsWithinItsDeadline) {
   const ULONGLONG begin = GetTickCount64();
   bool reported = false;
-  EXPECT_TRUE(pressurerun([&] { reported = true; }));
+  EXPECT_TRUE(PressureRun([&] { reported = true; }));
   EXPECT_TRUE(reported);
   // About five seconds of filling (less on a fast machine), never much more.
   EXPECT_LT(GetTickCount64() - begin, 9000u);

@@ -8,7 +8,6 @@
 
 #include "files.h"
 #include "paths.h"
-#include "testserver.h"
 #include "windriver.h"
 
 namespace launcherharness {

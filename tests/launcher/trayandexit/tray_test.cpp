@@ -7,13 +7,13 @@
 
 #include "files.h"
 #include "launcherrun.h"
+#include "traymessage.h"
 #include "windriver.h"
 
 using launcherharness::LauncherRun;
 
 namespace {
 
-const UINT kTrayMessage = 0x401;
 // Under a display without a window manager, showing or hiding a window of another process takes a second or two.
 const int kShowMs = 8000;
 
