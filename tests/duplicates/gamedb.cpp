@@ -4,13 +4,6 @@
 
 #include "paths.h"
 
-std::string UnixPath(std::string winPath) {
-  if (winPath.size() > 2 && winPath[1] == ':') winPath = winPath.substr(2);
-  for (char& c : winPath)
-    if (c == '\\') c = '/';
-  return winPath;
-}
-
 namespace {
 
 odbc::ConnectionAttributes PgAttributes(const std::string& database) {
@@ -27,7 +20,7 @@ GameDb::GameDb(Kind kind, const std::string& folder, const std::string& imageTyp
     // A write that waits for a lock gives up after 20 s (the driver's own default is 100 s).
     conn_->ConnectDriver({{"DRIVER", "SQL Server"},
                           {"SERVER", "(local)"},
-                          {"DATABASE", UnixPath(folder + "\\game.db")},
+                          {"DATABASE", testkit::UnixPath(folder + "\\game.db")},
                           {"Timeout", "20000"}});
     Exec("CREATE TABLE character (Name VARCHAR(2000), AccountID VARCHAR(2000), Inventory " + image + ")");
     Exec("CREATE TABLE warehouse (AccountID VARCHAR(2000), Items " + image + ")");

@@ -55,5 +55,3 @@ class GameDb {
   std::unique_ptr<odbc::Connection> conn_;
 };
 
-// The Unix form of a Wine path ("Z:\a\b" -> "/a/b").
-std::string UnixPath(std::string winPath);

@@ -7,68 +7,11 @@
 #include <string>
 
 #include "files.h"
+#include "immutable.h"
 #include "tarnbyrun.h"
-#include "testserver.h"
 #include "transcript.h"
 
 namespace {
-
-// The immutable flag of a file or folder: it refuses every change also to root, which the tests run as (a
-// read-only attribute does not). chattr is a Unix program, started by its Z: path; Wine gives no handle to
-// wait on, so the flag is known to be set (or cleared) once a change is refused (or allowed).
-class Immutable {
- public:
-  explicit Immutable(const std::string& path) : path_(path) {
-    Chattr("+i");
-    set_ = WaitFor(false);
-  }
-  ~Immutable() {
-    Chattr("-i");
-    WaitFor(true);
-  }
-  Immutable(const Immutable&) = delete;
-  Immutable& operator=(const Immutable&) = delete;
-
-  bool set() const { return set_; }
-
- private:
-  void Chattr(const char* flag) {
-    std::string line = "Z:\\usr\\bin\\chattr " + std::string(flag) + " \"" + testkit::UnixPath(path_) + "\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-    // The handles Wine reports for a Unix program are not its own: they are left alone.
-  }
-
-  // A change of the file's attributes, or a new file in the folder, undone at once.
-  bool Changeable() {
-    const DWORD attributes = GetFileAttributesA(path_.c_str());
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-      const std::string probe = path_ + "\\probe.tmp";
-      HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-      if (h == INVALID_HANDLE_VALUE) return false;
-      CloseHandle(h);
-      DeleteFileA(probe.c_str());
-      return true;
-    }
-    HANDLE h = CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(h);
-    return true;
-  }
-
-  bool WaitFor(bool changeable) {
-    for (int i = 0; i < 200; ++i) {
-      if (Changeable() == changeable) return true;
-      Sleep(50);
-    }
-    return false;
-  }
-
-  std::string path_;
-  bool set_ = false;
-};
 
 TEST_P(TarnbyRun, OldLogThatCannotBeRemovedStopsTheRunBeforeAnyWipe) {
   struct Case {
@@ -102,9 +45,7 @@ TEST_P(TarnbyRun, OldLogThatCannotBeRemovedStopsTheRunBeforeAnyWipe) {
       {"an immutable old log",
        [](const std::string& log) {
          testkit::WriteFile(log, "an old log\r\n");
-         auto flag = std::make_shared<Immutable>(log);
-         EXPECT_TRUE(flag->set());
-         return std::shared_ptr<void>(flag);
+         return std::shared_ptr<void>(std::make_shared<testkit::Immutable>(log));
        },
        "an old log\r\n"},
   };
@@ -148,8 +89,7 @@ TEST_P(TarnbyRun, LogThatCannotBeCreatedStopsTheRunBeforeTheFirstWipe) {
   WriteIni(GetParam() == GameDb::Sqlite ? "../game.db" : db_->databaseSetting(), "kit", folder);
   testkit::RunResult run;
   {
-    Immutable flag(folder);
-    ASSERT_TRUE(flag.set());
+    testkit::Immutable flag(folder);
     run = RunTarnby(folder);
   }
   EXPECT_EQ(1u, run.exitCode) << run.output;

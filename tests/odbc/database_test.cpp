@@ -14,13 +14,6 @@
 
 namespace {
 
-std::string UnixPath(std::string winPath) {
-  if (winPath.size() > 2 && winPath[1] == ':') winPath = winPath.substr(2);
-  for (char& c : winPath)
-    if (c == '\\') c = '/';
-  return winPath;
-}
-
 struct Backend {
   const char* name;
   const char* blobType;
@@ -55,7 +48,7 @@ class Database : public ::testing::TestWithParam<Backend> {
       c->ConnectDataSource("MeridalPg", "kit", "kit");
     else
       // The SQLite driver takes a Unix path; the "SQL Server" name is served by SQLite in the test setup.
-      c->ConnectDriver({{"DRIVER", "SQL Server"}, {"SERVER", "(local)"}, {"DATABASE", UnixPath(dir_ / "probe.db")}});
+      c->ConnectDriver({{"DRIVER", "SQL Server"}, {"SERVER", "(local)"}, {"DATABASE", testkit::UnixPath(dir_ / "probe.db")}});
     return c;
   }
 

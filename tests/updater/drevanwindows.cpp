@@ -60,7 +60,9 @@ std::vector<Box> AnswerBoxesUntil(DWORD pid, const std::function<bool()>& done, 
   while (!done() && GetTickCount() - start < timeoutMs) {
     Box box = WaitForBox(pid, 200);
     if (!box.window) continue;
-    boxes.push_back(box);
+    // On a busy machine a box may outlast the wait for its OK to take effect: it is pressed again, not
+    // counted again.
+    if (boxes.empty() || boxes.back().window != box.window) boxes.push_back(box);
     AnswerBox(box);
   }
   return boxes;

@@ -77,6 +77,18 @@ bool LauncherRun::waitForLog(const std::string& line, int timeoutMs) const {
       timeoutMs, 50);
 }
 
+HANDLE LauncherRun::holdLog() const {
+  // The launcher opens the log for each line it writes, so a first try may meet one of its own writes.
+  HANDLE held = INVALID_HANDLE_VALUE;
+  windriver::WaitUntil(
+      [&] {
+        held = CreateFileA((dir_ / "Stavrun.log").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        return held != INVALID_HANDLE_VALUE;
+      },
+      5000, 10);
+  return held;
+}
+
 HWND LauncherRun::mainWindow() const { return windriver::WaitForWindow(pid(), "", "WinkitForm", 15000); }
 
 HWND LauncherRun::configWindow() const { return windriver::WaitForWindow(pid(), "", "TForm3", 15000); }
@@ -125,41 +137,6 @@ std::unique_ptr<testkit::Process> StartStrayCopy(const testkit::TempDir& dir, co
   CopyFileA(testkit::BinPath("fakeserver.exe").c_str(), (where + "\\" + exe).c_str(), FALSE);
   testkit::WriteFile(where + "\\fake.ini", "[fake]\r\nlifetime=90000\r\ntitle=stray\r\n");
   return std::make_unique<testkit::Process>(testkit::Quote(where + "\\" + exe), where);
-}
-
-namespace {
-
-// Runs chattr on the folder; the caller watches for the effect.
-void Chattr(const std::string& flag, const std::string& folder) {
-  testkit::StartUnixProgram("Z:\\usr\\bin\\chattr " + flag + " \"" + testkit::UnixPath(folder) + "\"");
-}
-
-// A new name each time: a probe that could not be deleted because the folder turned immutable meanwhile
-// must not make the next probe fail.
-bool CanCreateIn(const std::string& folder) {
-  static int count = 0;
-  const std::string probe = folder + "\\immutable" + std::to_string(++count) + ".probe";
-  HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(h);
-  DeleteFileA(probe.c_str());
-  return true;
-}
-
-}  // namespace
-
-ImmutableFolder::ImmutableFolder(const std::string& folder) : folder_(folder) {
-  Chattr("+i", folder_);
-  if (!windriver::WaitUntil([&] { return !CanCreateIn(folder_); }, 10000, 50)) {
-    Chattr("-i", folder_);
-    throw std::runtime_error("chattr +i did not take on " + folder_);
-  }
-}
-
-ImmutableFolder::~ImmutableFolder() {
-  Chattr("-i", folder_);
-  if (!windriver::WaitUntil([&] { return CanCreateIn(folder_); }, 10000, 50))
-    ADD_FAILURE() << "chattr -i did not take on " << folder_ << ": remove the attribute by hand";
 }
 
 bool IconPresent(HWND owner) {

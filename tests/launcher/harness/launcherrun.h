@@ -33,6 +33,8 @@ class LauncherRun {
   std::string log() const;
   std::vector<std::string> logLines() const;
   bool waitForLog(const std::string& line, int timeoutMs) const;
+  // Opens Stavrun.log without sharing, so the launcher cannot write it; INVALID_HANDLE_VALUE if it could not.
+  HANDLE holdLog() const;
 
   HWND mainWindow() const;   // the main window (found once it exists)
   HWND configWindow() const;  // the configuration window
@@ -56,20 +58,6 @@ bool WaitProcessGone(DWORD pid, int timeoutMs);
 // Starts a fake server copy that the launcher does not start (same exe name, another folder).
 std::unique_ptr<testkit::Process> StartStrayCopy(const testkit::TempDir& dir, const std::string& sub,
                                                  const std::string& exe);
-
-// A folder in which nothing can be created, deleted or renamed while this object lives, not even by root
-// (chattr +i; a read-only attribute does not stop root). Undone however the test ends: declare it after
-// the folder's owner, so it goes first.
-class ImmutableFolder {
- public:
-  explicit ImmutableFolder(const std::string& folder);
-  ~ImmutableFolder();
-  ImmutableFolder(const ImmutableFolder&) = delete;
-  ImmutableFolder& operator=(const ImmutableFolder&) = delete;
-
- private:
-  std::string folder_;
-};
 
 // Whether the notification area holds the launcher's icon (owner window, id 1): asks the shell to change its tip
 // to the text it has anyway, which the shell refuses for an icon it does not hold.

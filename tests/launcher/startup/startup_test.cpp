@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files.h"
+#include "immutable.h"
 #include "launcherrun.h"
 #include "windriver.h"
 
@@ -151,7 +152,7 @@ TEST(StartUp, ALogThatCannotBeWrittenIsReportedOnceAndTheLauncherGoesOnWithoutIt
   run.writeConfig("[main]\r\nipadd=10.0.0.9\r\n");
   run.start();
   ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
-  HANDLE held = CreateFileA((run.dir() / "Stavrun.log").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE held = run.holdLog();
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 10000);
   ASSERT_TRUE(box) << "the operator was not told";
@@ -177,7 +178,7 @@ TEST(StartUp, InAFolderWhereNothingCanBeWrittenTheLauncherStillStartsRunsAndExit
   run.writeConfig(
       "[captions]\r\nv0v=Only\r\n[paths]\r\nv0v=a\\\r\n[exenames]\r\nv0v=f2su5.exe\r\n[parametrs]\r\nv0v=\r\n"
       "[waitintervals]\r\nv0v=500\r\n[needrestart]\r\nv0v=NO\r\n[main]\r\nipadd=10.0.0.5\r\n");
-  launcherharness::ImmutableFolder immutable(run.folder());
+  testkit::Immutable immutable(run.folder());
   run.start();
 
   HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 20000);

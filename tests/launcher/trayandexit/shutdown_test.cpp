@@ -68,7 +68,7 @@ TEST(Shutdown, CancelKeepsEverythingAndOkEndsEveryProgramEvenWithTheLogHeld) {
   EXPECT_FALSE(LogHas(run, "Closing Programm"));
 
   // The operator confirms while the log cannot be written: the exit goes on all the same.
-  HANDLE held = CreateFileA((run.dir() / "Stavrun.log").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE held = run.holdLog();
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   windriver::Click(run.control(main, "X", "Button"));
   box = windriver::FindMessageBox(run.pid(), "Are you sure?", 5000);
