@@ -3,10 +3,7 @@
 #include <string>
 #include <vector>
 
-// Equal when only the letters a to z differ in case; every other byte, and the length, must match.
-bool SameNameIgnoringLetterCase(const std::string& a, const std::string& b);
-
-// Index of the first entry equal to text in that sense, or -1.
+// Index of the first entry equal to text when only the letters a to z differ in case, or -1.
 int FindCharacterEntry(const std::vector<std::string>& entries, const std::string& text);
 
 // Milliseconds between two readings of the system tick count, right across its wrap at 2^32.

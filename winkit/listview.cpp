@@ -43,9 +43,26 @@ bool ListView::PreMessage(Message& m) {
     if (m.msg != kFitColumns) return false;
     fitPending_ = false;
     for (size_t i = 0; i < columns_.size(); ++i)
-        if (columns_[i] < 0) SendMessageA(handle_, LVM_SETCOLUMNWIDTH, i, LVSCW_AUTOSIZE_USEHEADER);
+        if (columns_[i] < 0) FitColumn(static_cast<int>(i));
     m.result = 0;
     return true;
+}
+
+void ListView::FitColumn(int column) {
+    SendMessageA(handle_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), LVSCW_AUTOSIZE_USEHEADER);
+    // Some list views measure the header a few pixels short of what their header draws, which then cuts the
+    // caption down to "p..."; the caption's own width with the header's margins is the least a column takes.
+    char caption[256] = {0};
+    LVCOLUMNA col = {};
+    col.mask = LVCF_TEXT;
+    col.pszText = caption;
+    col.cchTextMax = sizeof caption;
+    SendMessageA(handle_, LVM_GETCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&col));
+    const int kHeaderMargins = 16;
+    int least = static_cast<int>(SendMessageA(handle_, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(caption))) +
+                kHeaderMargins;
+    if (SendMessageA(handle_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0) < least)
+        SendMessageA(handle_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), least);
 }
 
 int ListView::Count() const { return static_cast<int>(SendMessageA(handle_, LVM_GETITEMCOUNT, 0, 0)); }

@@ -51,6 +51,7 @@ private:
     void SetCellText(int index, int column, const std::string& text);
     void SetSubItemCount(int index, int count);
     void FitLater();
+    void FitColumn(int column);
     std::vector<int> columns_;  // design widths (-1 = auto)
     bool fitPending_ = false;
 };

@@ -9,6 +9,12 @@ source "$(dirname "$0")/gui.sh"
 export LOCPATH="$KIT_TESTENV/locale"
 export LC_ALL=ko_KR.UTF-8 2>/dev/null
 export KIT_SHOT_AFTER="${KIT_SHOT_AFTER:-3}"
+# A Korean Windows draws the Hangul of the dialogs' "MS Sans Serif" in its Korean font; Wine does that for
+# scalable faces only, and the test prefix's "MS Sans Serif" is Wine's bitmap face. Without that face Wine
+# takes a Korean font for the whole dialog, as before, so this run leaves it out; scripts/testenv.sh puts it
+# back the next time it prepares the prefix.
+rm -f "$WINEPREFIX/drive_c/windows/Fonts/"{sserif,ssee,ssef}*.fon
+/usr/lib/wine/wineserver -k 2>/dev/null || true
 
 port=$(/usr/bin/python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])')
 /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 -d "$KIT_SAMPLE/updateserver" >"$KIT_SAMPLE/updateserver.log" 2>&1 &

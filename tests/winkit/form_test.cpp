@@ -404,4 +404,19 @@ TEST(Controls, AnAutoWidthColumnFitsTheLongestTextOnceTheLoopRuns) {
     EXPECT_EQ(SendMessageA(list.Handle(), LVM_GETCOLUMNWIDTH, 1, 0), 80);
 }
 
+TEST(Controls, AnAutoWidthColumnWithShortTextsShowsItsWholeCaption) {
+    winkit::Application app;
+    winkit::Form form;
+    winkit::ListView list(form, 0, 0, 400, 200);
+    list.AddColumn("Caption", 110);
+    list.AddColumn("path", -1);
+    list.AddColumn("ExeName", 110);
+    int row = list.AddItem("alpha");
+    list.AddSubItem(row, "a\\");
+    windriver::WaitUntil([] { return false; }, 100);
+    // The header draws a caption with a margin of three edges on either side; less than that cuts it to "p...".
+    int caption = static_cast<int>(SendMessageA(list.Handle(), LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("path")));
+    EXPECT_GE(SendMessageA(list.Handle(), LVM_GETCOLUMNWIDTH, 1, 0), caption + 6 * GetSystemMetrics(SM_CXEDGE));
+}
+
 }  // namespace
