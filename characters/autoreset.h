@@ -9,7 +9,7 @@
 struct TickReport {
   std::vector<std::string> moneyOutOfRange;  // qualifying characters left alone: their new money would not fit
   std::vector<std::string> unreadable;       // characters left alone: "<name> (<column> <value>)", beyond 32 bits
-  std::string statusText;                     // the status line's text at the end of the tick
+  std::string statusText;                    // the status line's text at the end of the tick
 };
 
 // Characters whose updates are committed together.

@@ -67,6 +67,6 @@ void TForm1::timerTimer() {
 
 void TForm1::RunTick() {
   TickReport report = RunAutoResetTick(VeskQuery, VeskCmd, ResetLevel, ResetGold, PkReset,
-                                        [this](const std::string& line) { lbLog.SetCaption(line); });
+                                       [this](const std::string& line) { lbLog.SetCaption(line); });
   SetStatus(report.statusText);
 }

@@ -20,8 +20,7 @@ TCredits::TCredits() : winkit::Form("TCredits") {
   Memo1.SetBorder(false);
   Memo1.SetReadOnly(true);
   SetWindowPos(Memo1.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  Memo1.SetLines({":::: Dorrow 2004 ::::", "", "www.meridal-tools.example", "",
-                  "Written by Tamsin Rell", "tamsin@meridal-tools.example",
-                  "Tray work: Oskar Venn (oskar@meridal-tools.example)", "", "Actual wersion: 0.7a", "",
-                  "Whats new in version 0.7a???", "- i make with my app tray app", ""});
+  Memo1.SetLines({":::: Dorrow 2004 ::::", "", "www.meridal-tools.example", "", "Written by Tamsin Rell",
+                  "tamsin@meridal-tools.example", "Tray work: Oskar Venn (oskar@meridal-tools.example)", "",
+                  "Actual wersion: 0.7a", "", "Whats new in version 0.7a???", "- i make with my app tray app", ""});
 }

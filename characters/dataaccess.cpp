@@ -3,9 +3,7 @@
 #include <sqlext.h>
 
 namespace {
-bool WordCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool WordCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 }  // namespace
 
 std::string WithoutPassword(std::string text, const std::string& password) {

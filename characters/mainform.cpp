@@ -55,12 +55,18 @@ void TForm1::Layout() {
   status.SetPanels({150, -1});
   status.SetPanelText(0, "Dorrow 2004 by T. Rell");
 
-  Aout1 = &MainMenu1.Add("About", [this] { Aout1Click(); }, kMenuAbout);
-  Pokaz1 = &PopupMenu1.Add("Show", [this] { Pokaz1Click(); }, kMenuShow);
-  Exit1 = &PopupMenu1.Add("Hide", [this] { Exit1Click(); }, kMenuHide);
-  Runautoreset1 = &PopupMenu1.Add("Run autoreset", [this] { Runautoreset1Click(); }, kMenuRunAutoreset);
-  Stopautoreset1 = &PopupMenu1.Add("Stop autoreset", [this] { Stopautoreset1Click(); }, kMenuStopAutoreset);
-  Exit2 = &PopupMenu1.Add("Exit", [this] { Exit2Click(); }, kMenuExit);
+  Aout1 = &MainMenu1.Add(
+      "About", [this] { Aout1Click(); }, kMenuAbout);
+  Pokaz1 = &PopupMenu1.Add(
+      "Show", [this] { Pokaz1Click(); }, kMenuShow);
+  Exit1 = &PopupMenu1.Add(
+      "Hide", [this] { Exit1Click(); }, kMenuHide);
+  Runautoreset1 = &PopupMenu1.Add(
+      "Run autoreset", [this] { Runautoreset1Click(); }, kMenuRunAutoreset);
+  Stopautoreset1 = &PopupMenu1.Add(
+      "Stop autoreset", [this] { Stopautoreset1Click(); }, kMenuStopAutoreset);
+  Exit2 = &PopupMenu1.Add(
+      "Exit", [this] { Exit2Click(); }, kMenuExit);
   Pokaz1->SetEnabled(false);
   Stopautoreset1->SetEnabled(false);
 }

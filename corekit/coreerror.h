@@ -7,13 +7,13 @@
 namespace corekit {
 
 class Error : public std::runtime_error {
-public:
-    explicit Error(const std::string& text) : std::runtime_error(text) {}
+ public:
+  explicit Error(const std::string& text) : std::runtime_error(text) {}
 };
 
 // The error of a list, combo box or list view asked for an item it does not have.
 [[noreturn]] inline void ThrowIndexError(int index) {
-    throw Error("List index out of bounds (" + std::to_string(index) + ")");
+  throw Error("List index out of bounds (" + std::to_string(index) + ")");
 }
 
 }  // namespace corekit

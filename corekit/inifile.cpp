@@ -14,66 +14,63 @@ const DWORD kValueBuffer = 2048;
 const DWORD kSectionBuffer = 16384;
 }  // namespace
 
-std::string IniFile::ReadString(const std::string& section, const std::string& key,
-                                const std::string& def) const {
-    std::vector<char> buf(kValueBuffer);
-    DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), def.c_str(), buf.data(),
-                                       kValueBuffer, path_.c_str());
-    return std::string(buf.data(), n);
+std::string IniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
+  std::vector<char> buf(kValueBuffer);
+  DWORD n =
+      GetPrivateProfileStringA(section.c_str(), key.c_str(), def.c_str(), buf.data(), kValueBuffer, path_.c_str());
+  return std::string(buf.data(), n);
 }
 
 int32_t IniFile::ReadInteger(const std::string& section, const std::string& key, int32_t def) const {
-    return StrToIntDef(ReadString(section, key, ""), def);
+  return StrToIntDef(ReadString(section, key, ""), def);
 }
 
 bool IniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
-    return ReadInteger(section, key, def ? 1 : 0) != 0;
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
 void IniFile::WriteFailed() const { throw Error("Unable to write to " + path_); }
 
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path_.c_str()))
-        WriteFailed();
+  if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path_.c_str())) WriteFailed();
 }
 
 void IniFile::WriteInteger(const std::string& section, const std::string& key, int32_t value) {
-    WriteString(section, key, std::to_string(value));
+  WriteString(section, key, std::to_string(value));
 }
 
 void IniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
-    WriteString(section, key, value ? "1" : "0");
+  WriteString(section, key, value ? "1" : "0");
 }
 
 void IniFile::ReadSection(const std::string& section, StringList& keys) const {
-    keys.Clear();
-    std::vector<char> buf(kSectionBuffer, '\0');
-    DWORD n = GetPrivateProfileStringA(section.c_str(), nullptr, nullptr, buf.data(), kSectionBuffer,
-                                       path_.c_str());
-    size_t i = 0;
-    while (i < n) {
-        std::string name(buf.data() + i);
-        if (name.empty()) break;
-        keys.Add(name);
-        i += name.size() + 1;
-    }
+  keys.Clear();
+  std::vector<char> buf(kSectionBuffer, '\0');
+  DWORD n = GetPrivateProfileStringA(section.c_str(), nullptr, nullptr, buf.data(), kSectionBuffer, path_.c_str());
+  size_t i = 0;
+  while (i < n) {
+    std::string name(buf.data() + i);
+    if (name.empty()) break;
+    keys.Add(name);
+    i += name.size() + 1;
+  }
 }
 
 void IniFile::ReadSectionValues(const std::string& section, StringList& lines) const {
-    StringList keys;
-    ReadSection(section, keys);
-    lines.Clear();
-    for (const auto& k : keys) lines.Add(k + "=" + ReadString(section, k, ""));
+  StringList keys;
+  ReadSection(section, keys);
+  lines.Clear();
+  for (const auto& k : keys) lines.Add(k + "=" + ReadString(section, k, ""));
 }
 
 bool IniFile::SectionExists(const std::string& section) const {
-    StringList keys;
-    ReadSection(section, keys);
-    return keys.Count() > 0;
+  StringList keys;
+  ReadSection(section, keys);
+  return keys.Count() > 0;
 }
 
 void IniFile::EraseSection(const std::string& section) {
-    if (!WritePrivateProfileStringA(section.c_str(), nullptr, nullptr, path_.c_str())) WriteFailed();
+  if (!WritePrivateProfileStringA(section.c_str(), nullptr, nullptr, path_.c_str())) WriteFailed();
 }
 
 void IniFile::UpdateFile() { WritePrivateProfileStringA(nullptr, nullptr, nullptr, path_.c_str()); }

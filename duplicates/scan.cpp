@@ -24,7 +24,8 @@ void ForEachEntry(const std::vector<WarehouseRecord>& warehouses, const std::vec
   for (size_t w = 0; w < warehouses.size(); ++w)
     ForEachEntry(warehouses[w].Items, kWarehouseSlots, [&](size_t s, const uint8_t* item) { visit(1, w, s, item); });
   for (size_t c = 0; c < characters.size(); ++c)
-    ForEachEntry(characters[c].Inventory, kInventorySlots, [&](size_t s, const uint8_t* item) { visit(0, c, s, item); });
+    ForEachEntry(characters[c].Inventory, kInventorySlots,
+                 [&](size_t s, const uint8_t* item) { visit(0, c, s, item); });
 }
 
 // An in-place radix sort on the key's bytes, most significant first (no second array: the keys are most of
@@ -99,7 +100,8 @@ std::vector<uint32_t> CollectSortKeys(const std::vector<WarehouseRecord>& wareho
                                       const std::vector<CharacterRecord>& characters, size_t expected) {
   std::vector<uint32_t> keys;
   keys.reserve(expected);
-  ForEachEntry(warehouses, characters, [&](int, size_t, size_t, const uint8_t* item) { keys.push_back(ItemSortKey(item)); });
+  ForEachEntry(warehouses, characters,
+               [&](int, size_t, size_t, const uint8_t* item) { keys.push_back(ItemSortKey(item)); });
   return keys;
 }
 

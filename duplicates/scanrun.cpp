@@ -41,8 +41,8 @@ struct ScanState {
   ImageStore images;
   std::vector<CharacterRecord> characters;
   std::vector<WarehouseRecord> warehouses;
-  size_t entryCount = 0;           // slots whose serial takes part in the scan, counted while loading
-  std::vector<uint32_t> keys;      // every entry's sort key, sorted once collected
+  size_t entryCount = 0;          // slots whose serial takes part in the scan, counted while loading
+  std::vector<uint32_t> keys;     // every entry's sort key, sorted once collected
   std::vector<FoundItem> copies;  // the entries whose key occurs more than once
   unsigned long dupeCount = 0;
 };
@@ -106,8 +106,7 @@ int CountRows(odbc::Command& cmd, const char* statement, const char* column) {
 // One load: its label and in-place count, the statement, and onRow(r) for each row r it delivers, at most
 // count of them (rows added after the count are not stored: the records hold exactly the counted rows).
 template <typename OnRow>
-void LoadRows(ScanState& s, const char* label, const char* statement, const char* imageColumn, int count,
-              OnRow onRow) {
+void LoadRows(ScanState& s, const char* label, const char* statement, const char* imageColumn, int count, OnRow onRow) {
   printf("%s", label);
   ProgressDisplay progress;
   progress.Mark();
@@ -130,7 +129,8 @@ PackedImage ReadImage(ScanState& s, const char* column, size_t slots) {
   const std::string& stored = s.command->Field(column).AsBinary();
   if (!TakesStoredValue(stored.size(), slots * kItemSize)) return PackedImage();
   size_t entries = 0;
-  const PackedImage image = s.images.Keep(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots, entries);
+  const PackedImage image =
+      s.images.Keep(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots, entries);
   s.entryCount += entries;
   return image;
 }
@@ -160,8 +160,7 @@ void SortEntries(ScanState& s) {
   ProgressDisplay progress;
   progress.Mark();
   AtScopeEnd flush([&] { progress.Flush(); });
-  const uint32_t comparisons =
-      SortKeys(s.keys, [&](uint32_t count) { progress.Set("%lld sort comparitions", count); });
+  const uint32_t comparisons = SortKeys(s.keys, [&](uint32_t count) { progress.Set("%lld sort comparitions", count); });
   if (comparisons > 0) progress.Set("%lld sort comparitions", comparisons);
 }
 
@@ -226,8 +225,8 @@ void HandleEntry(ScanState& s, const FoundItem& e) {
   try {
     s.connection.Commit();
   } catch (const odbc::Error& error) {
-    throw RunStopped("the commit of the update of " + row + " failed (" + error.what() +
-                     "): its copy of serial " + SerialText(e) + " may not be wiped");
+    throw RunStopped("the commit of the update of " + row + " failed (" + error.what() + "): its copy of serial " +
+                     SerialText(e) + " may not be wiped");
   }
 }
 

@@ -22,7 +22,7 @@ class TForm3 : public winkit::Form {
   explicit TForm3(TForm1& main);
 
   // Parents before children; the focusable controls in keyboard order.
-  winkit::Panel Panel4;  // title
+  winkit::Panel Panel4;              // title
   winkit::SpeedButton SpeedButton6;  // save
   winkit::SpeedButton SpeedButton1;  // close
   winkit::Panel Panel1;

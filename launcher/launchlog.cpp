@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-LogWriteError::LogWriteError(unsigned long code) : std::runtime_error("I/O error " + std::to_string(code)), code_(code) {}
+LogWriteError::LogWriteError(unsigned long code)
+    : std::runtime_error("I/O error " + std::to_string(code)), code_(code) {}
 
 std::string ExeFolder() {
   char path[MAX_PATH + 1] = {};
@@ -16,8 +17,8 @@ std::string LogPath() { return ExeFolder() + "Stavrun.log"; }
 void DeleteLogFile(const std::string& path) { DeleteFileA(path.c_str()); }
 
 void AppendLogLine(const std::string& path, const std::string& text) {
-  HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+  HANDLE f =
+      CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) throw LogWriteError(GetLastError());
   std::string line = text + "\r\n";
   DWORD written = 0;

@@ -13,10 +13,10 @@
 
 namespace {
 
-const int kStateColumn = 0;   // sub-item of listbox1
+const int kStateColumn = 0;  // sub-item of listbox1
 const unsigned kFirstSearchTick = 1250;
 const unsigned kWinExecRefused = 32;  // WinExec results below this are failures
-const int kNoWait = 1;  // ms: the shortest a timer waits
+const int kNoWait = 1;                // ms: the shortest a timer waits
 
 std::string HandleText(HWND w) { return std::to_string(reinterpret_cast<ULONG_PTR>(w)); }
 
@@ -49,8 +49,8 @@ void TForm1::Button1Click() {
   for (HWND w = GetWindow(Handle(), GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT)) {
     char title[128] = {};
     GetWindowTextA(w, title, sizeof title);
-    PresentWindow verdict = JudgePresentWindow(w == app, IsWindowVisible(w) != FALSE,
-                                               GetWindow(w, GW_OWNER) != nullptr, title);
+    PresentWindow verdict =
+        JudgePresentWindow(w == app, IsWindowVisible(w) != FALSE, GetWindow(w, GW_OWNER) != nullptr, title);
     if (verdict == PresentWindow::Pass) continue;
     if (!knownwindows.Contains(HandleText(w))) knownwindows.Add(HandleText(w));
     if (verdict == PresentWindow::NoteAndClose) PostMessageA(w, WM_CLOSE, 0, 0);

@@ -137,10 +137,12 @@ TForm1::TForm1()
   });
   OnMessage(WM_SYSCOMMAND, [this](winkit::Message& m) { return SysCommandMessage(m); });
   // Fixed ids, so that the items can be chosen from outside by their WM_COMMAND (the tests do).
-  N1233 = &PopupMenu1.Add("Show/Hide", [this] { N1233Click(); }, 1233);
+  N1233 = &PopupMenu1.Add(
+      "Show/Hide", [this] { N1233Click(); }, 1233);
   N1233->SetDefault();
   PopupMenu1.Add("-", nullptr, 1232);
-  SHUTDOWN1 = &PopupMenu1.Add("SHUTDOWN!!", [this] { SHUTDOWN1Click(); }, 1234);
+  SHUTDOWN1 = &PopupMenu1.Add(
+      "SHUTDOWN!!", [this] { SHUTDOWN1Click(); }, 1234);
 
   FormCreate();
 }

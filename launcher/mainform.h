@@ -90,7 +90,7 @@ class TForm1 : public winkit::Form {
   // Memory gauges and the memory-pressure runs.
   void Timer4Timer();
   void SpeedButton4Click();  // "Free memory !."
-  void FreeAllSucceeded();  // a memory-pressure run's reports, carried to this thread
+  void FreeAllSucceeded();   // a memory-pressure run's reports, carried to this thread
   void FreeAllFailed();
 
   // Notification icon and window visibility.
@@ -100,10 +100,10 @@ class TForm1 : public winkit::Form {
   bool Ic(int kind, HICON icon);  // notification icon: 1 add, 2 delete, 3 modify
   void TrayIconMessage(winkit::Message& m);
   bool SysCommandMessage(winkit::Message& m);
-  void N1233Click();  // Show/Hide
-  void MinimiserClick();  // "minimise all"
+  void N1233Click();         // Show/Hide
+  void MinimiserClick();     // "minimise all"
   void SpeedButton2Click();  // "Show all"
-  void Timer6Timer();  // icon refresh
+  void Timer6Timer();        // icon refresh
 
   // Shutdown.
   // A program was started in this run: from then on the exit asks first and terminates every configured program.
@@ -114,7 +114,7 @@ class TForm1 : public winkit::Form {
  private:
   void ApplyStarterResult(unsigned result);
   void PostWarning(const std::string& text);  // a warning box, once the message loop runs
-  bool logFailed_ = false;  // a line could not be written: the log is given up for this run
+  bool logFailed_ = false;                    // a line could not be written: the log is given up for this run
   bool splashEnding_ = false;
   int startNextDepth_ = 0;
   bool handoverWaiting_ = false;

@@ -24,4 +24,3 @@ std::int64_t LocalNowTicks();
 // in every case.
 bool PressureRun(const std::function<void()>& succeeded, std::size_t count = kFreeAllElements,
                  std::int64_t ticks = kFreeAllTicks);
-

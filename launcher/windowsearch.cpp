@@ -64,8 +64,8 @@ void TForm1::Timer1Timer() {
         exe = LowerAZ(exenameofpid(pid));
         return exelist.Contains(exe);
       };
-      switch (JudgeSearchWindow(w == app, known, configured, title, GetParent(w) != nullptr,
-                                IsWindowVisible(w) != FALSE)) {
+      switch (
+          JudgeSearchWindow(w == app, known, configured, title, GetParent(w) != nullptr, IsWindowVisible(w) != FALSE)) {
         case SearchVerdict::NoteKnown:
           Note(knownwindows, w);
           break;

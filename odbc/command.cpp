@@ -22,9 +22,7 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool IsBinaryType(SQLSMALLINT type) {
-  return type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
-}
+bool IsBinaryType(SQLSMALLINT type) { return type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY; }
 
 const size_t kPieceSize = 8192;
 
@@ -118,8 +116,8 @@ void Command::Execute() {
       size = p.bytes.empty() ? 1 : p.bytes.size();
       bufferLength = static_cast<SQLLEN>(p.bytes.size());
     }
-    Check(SQLBindParameter(st, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, p.cType, p.sqlType, size, 0,
-                           data, bufferLength, &p.indicator),
+    Check(SQLBindParameter(st, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, p.cType, p.sqlType, size, 0, data,
+                           bufferLength, &p.indicator),
           SQL_HANDLE_STMT, st);
   }
   SQLRETURN rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql_.c_str())), SQL_NTS);

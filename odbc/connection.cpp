@@ -63,17 +63,16 @@ bool Connection::SelectCatalog(const std::string& name) {
 }
 
 void Connection::SetAutoCommit(bool on) {
-  Check(SQLSetConnectAttr(dbc_.get(), SQL_ATTR_AUTOCOMMIT,
-                          reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
-                          SQL_IS_UINTEGER),
-        SQL_HANDLE_DBC, dbc_.get());
+  Check(
+      SQLSetConnectAttr(dbc_.get(), SQL_ATTR_AUTOCOMMIT,
+                        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)),
+                        SQL_IS_UINTEGER),
+      SQL_HANDLE_DBC, dbc_.get());
 }
 
 void Connection::Commit() { Check(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_COMMIT), SQL_HANDLE_DBC, dbc_.get()); }
 
-void Connection::Rollback() {
-  Check(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK), SQL_HANDLE_DBC, dbc_.get());
-}
+void Connection::Rollback() { Check(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK), SQL_HANDLE_DBC, dbc_.get()); }
 
 void Connection::Disconnect() {
   if (!connected_) return;

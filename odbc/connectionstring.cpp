@@ -3,9 +3,7 @@
 namespace odbc {
 namespace {
 
-bool NeedsBraces(const std::string& value) {
-  return value.find_first_of(";{} \t") != std::string::npos;
-}
+bool NeedsBraces(const std::string& value) { return value.find_first_of(";{} \t") != std::string::npos; }
 
 }  // namespace
 

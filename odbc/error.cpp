@@ -13,8 +13,8 @@ Error::Error(std::string sqlState, std::string driverText, SQLINTEGER nativeErro
 bool Error::connectionLost() const {
   // Class 08 is the connection exception class; HYT01 is a connection timeout; 57P01-57P03 are a
   // server ending the session (shut down by an operator, crashed, not yet accepting connections).
-  return sqlState_.compare(0, 2, "08") == 0 || sqlState_ == "HYT01" || sqlState_ == "57P01" ||
-         sqlState_ == "57P02" || sqlState_ == "57P03";
+  return sqlState_.compare(0, 2, "08") == 0 || sqlState_ == "HYT01" || sqlState_ == "57P01" || sqlState_ == "57P02" ||
+         sqlState_ == "57P03";
 }
 
 Error DiagnosticError(SQLSMALLINT handleType, SQLHANDLE handle) {

@@ -46,7 +46,8 @@ void StoreField(int field, const std::string& text, CommandLineFields& fields, D
       if (StoreText(fields.id, kServerFieldLimit, text, fields)) Write(write, "ID : " + std::string(fields.id));
       break;
     case FieldPass:
-      if (StoreText(fields.pass, kServerFieldLimit, text, fields)) Write(write, std::string("PASS : ") + kMaskedPassword);
+      if (StoreText(fields.pass, kServerFieldLimit, text, fields))
+        Write(write, std::string("PASS : ") + kMaskedPassword);
       break;
     default:
       break;

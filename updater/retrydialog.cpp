@@ -67,6 +67,4 @@ INT_PTR CALLBACK RetryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
   return FALSE;
 }
 
-void OpenRetryWindow() {
-  DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_RETRY), ProgressDialog, RetryDlgProc, 0);
-}
+void OpenRetryWindow() { DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_RETRY), ProgressDialog, RetryDlgProc, 0); }

@@ -13,18 +13,18 @@ class Form;
 
 class Application {
 public:
-    Application();   // one per program, created before any form, on the user-interface thread
+    Application();  // one per program, created before any form, on the user-interface thread
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    static Application& Instance();     // corekit::Error when none exists
+    static Application& Instance();  // corekit::Error when none exists
     static bool Exists();
 
     // The hidden top-level window that owns every form; its caption is the title.
     HWND Handle() const { return handle_; }
     const std::string& Title() const { return title_; }
-    void SetTitle(const std::string& title);   // default: the exe name without extension
+    void SetTitle(const std::string& title);  // default: the exe name without extension
 
     // The program's icon: resource "MAINICON" of the exe, else the system's default icon.
     HICON Icon() const { return icon_; }

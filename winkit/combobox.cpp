@@ -6,8 +6,8 @@ namespace winkit {
 
 ComboBox::ComboBox(Container& parent, int left, int top, int width, bool sorted) {
     Create(&parent, "COMBOBOX",
-           WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL | (sorted ? CBS_SORT : 0), 0, "",
-           left, top, width, 200);
+           WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL | (sorted ? CBS_SORT : 0), 0, "", left,
+           top, width, 200);
     Subclass();
 }
 

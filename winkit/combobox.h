@@ -12,7 +12,7 @@ public:
     ComboBox(Container& parent, int left, int top, int width, bool sorted);
 
     int Count() const;
-    int AddItem(const std::string& text);   // returns the index it took
+    int AddItem(const std::string& text);  // returns the index it took
     std::string Item(int index) const;
     void Clear();
 
@@ -21,7 +21,7 @@ public:
     void SetItemIndex(int index);
     void SetText(const std::string& text) override;
 
-    std::function<void()> OnChange;   // selection changed or text typed
+    std::function<void()> OnChange;  // selection changed or text typed
     void Command(WORD code) override;
     HBRUSH CtlColor(HDC dc) override;
 

@@ -13,10 +13,8 @@ const char* const kProp = "winkit.control";
 }
 
 void Container::CreateContainer(Container* parent, const char* className, DWORD style, DWORD exStyle,
-                                const std::string& text, int left, int top, int width, int height,
-                                HWND owner) {
-    RegisterWindowClass(className, ContainerProc, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,
-                        Application::Instance().Icon());
+                                const std::string& text, int left, int top, int width, int height, HWND owner) {
+    RegisterWindowClass(className, ContainerProc, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, Application::Instance().Icon());
     Create(parent, className, style | WS_CLIPCHILDREN, exStyle, text, left, top, width, height, owner);
 }
 
@@ -112,11 +110,24 @@ void Container::Realign() {
             int w = c->Width(), h = c->Height();
             RECT r = area;
             switch (a) {
-                case Align::Top: r.bottom = r.top + h; area.top += h; break;
-                case Align::Bottom: r.top = r.bottom - h; area.bottom -= h; break;
-                case Align::Left: r.right = r.left + w; area.left += w; break;
-                case Align::Right: r.left = r.right - w; area.right -= w; break;
-                default: break;
+                case Align::Top:
+                    r.bottom = r.top + h;
+                    area.top += h;
+                    break;
+                case Align::Bottom:
+                    r.top = r.bottom - h;
+                    area.bottom -= h;
+                    break;
+                case Align::Left:
+                    r.right = r.left + w;
+                    area.left += w;
+                    break;
+                case Align::Right:
+                    r.left = r.right - w;
+                    area.right -= w;
+                    break;
+                default:
+                    break;
             }
             SIZE size = c->Limited(std::max(0, static_cast<int>(r.right - r.left)),
                                    std::max(0, static_cast<int>(r.bottom - r.top)));
@@ -139,9 +150,7 @@ Control* OwningControl(HWND h, HWND stop) {
 }
 }  // namespace
 
-void Container::DefaultHandler(Message& m) {
-    m.result = DefWindowProcA(handle_, m.msg, m.wParam, m.lParam);
-}
+void Container::DefaultHandler(Message& m) { m.result = DefWindowProcA(handle_, m.msg, m.wParam, m.lParam); }
 
 void Container::WndProc(Message& m) {
     if (RunHandlers(m)) return;

@@ -26,9 +26,9 @@ public:
         auto key = std::make_tuple(f.name, f.height, f.bold);
         auto it = fonts_.find(key);
         if (it != fonts_.end()) return it->second;
-        HFONT h = CreateFontA(f.height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                              DEFAULT_PITCH | FF_DONTCARE, f.name.c_str());
+        HFONT h = CreateFontA(f.height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                              f.name.c_str());
         fonts_[key] = h;
         return h;
     }
@@ -70,9 +70,9 @@ void Control::Detach() {
     }
 }
 
-void Control::Create(Container* parent, const char* className, DWORD style, DWORD exStyle,
-                     const std::string& text, int left, int top, int width, int height, HWND owner) {
-    Application::Instance();   // every window needs the application object first
+void Control::Create(Container* parent, const char* className, DWORD style, DWORD exStyle, const std::string& text,
+                     int left, int top, int width, int height, HWND owner) {
+    Application::Instance();  // every window needs the application object first
     parent_ = parent;
     HWND parentHandle = parent ? parent->Handle() : owner;
     int id = 0;
@@ -83,8 +83,8 @@ void Control::Create(Container* parent, const char* className, DWORD style, DWOR
         while (top_->Parent()) top_ = top_->Parent();
         id = top_->NextControlId();
     }
-    handle_ = CreateWindowExA(exStyle, className, text.c_str(), style | WS_CLIPSIBLINGS, left, top, width,
-                              height, parentHandle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+    handle_ = CreateWindowExA(exStyle, className, text.c_str(), style | WS_CLIPSIBLINGS, left, top, width, height,
+                              parentHandle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               GetModuleHandleA(nullptr), this);
     if (!handle_) throw corekit::Error(std::string("Cannot create a window of class ") + className);
     SetPropA(handle_, kProp, this);
@@ -92,16 +92,16 @@ void Control::Create(Container* parent, const char* className, DWORD style, DWOR
     SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), FALSE);
 }
 
-void Control::CreateOwnClass(Container& parent, const char* className, WNDPROC proc, int left, int top,
-                             int width, int height) {
+void Control::CreateOwnClass(Container& parent, const char* className, WNDPROC proc, int left, int top, int width,
+                             int height) {
     RegisterWindowClass(className, proc);
     Create(&parent, className, WS_VISIBLE, 0, "", left, top, width, height);
     Subclass();
 }
 
 void Control::Subclass() {
-    oldProc_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+    oldProc_ =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
 }
 
 LRESULT CALLBACK Control::SubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -279,9 +279,7 @@ void Control::SetHint(const std::string& hint) {
     if (!hint_.empty()) SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
-void Control::SetCursor(LPCSTR systemCursor) {
-    cursor_ = systemCursor ? LoadCursorA(nullptr, systemCursor) : nullptr;
-}
+void Control::SetCursor(LPCSTR systemCursor) { cursor_ = systemCursor ? LoadCursorA(nullptr, systemCursor) : nullptr; }
 
 void Control::SetFocus() { ::SetFocus(handle_); }
 void Control::Invalidate() {

@@ -18,9 +18,9 @@ COLORREF ResolveColor(Color c);
 
 struct Font {
     std::string name = "MS Sans Serif";
-    int height = -11;      // logical height as for CreateFont: negative = character height
+    int height = -11;  // logical height as for CreateFont: negative = character height
     bool bold = false;
-    Color color = kDefaultColor;   // text colour
+    Color color = kDefaultColor;  // text colour
 };
 
 enum class Align { None, Top, Bottom, Left, Right, Client };
@@ -103,22 +103,28 @@ public:
 
     // Called by the parent for WM_COMMAND / WM_NOTIFY / WM_CTLCOLOR* of this control.
     virtual void Command(WORD code) { (void)code; }
-    virtual LRESULT Notify(NMHDR* hdr) { (void)hdr; return 0; }
+    virtual LRESULT Notify(NMHDR* hdr) {
+        (void)hdr;
+        return 0;
+    }
     virtual HBRUSH CtlColor(HDC dc);
 
 protected:
     Control() = default;
     // Creates the window as a child of parent (or top-level when parent is null).
     // A top-level window (no parent) is owned by owner.
-    void Create(Container* parent, const char* className, DWORD style, DWORD exStyle,
-                const std::string& text, int left, int top, int width, int height, HWND owner = nullptr);
+    void Create(Container* parent, const char* className, DWORD style, DWORD exStyle, const std::string& text, int left,
+                int top, int width, int height, HWND owner = nullptr);
     // Our own drawn controls: registers className (once) with an arrow cursor and proc, then creates and
     // subclasses it like a native control.
     void CreateOwnClass(Container& parent, const char* className, WNDPROC proc, int left, int top, int width,
                         int height);
     // Native controls: catch their messages (mouse clicks) before the class procedure.
     void Subclass();
-    virtual bool PreMessage(Message& m) { (void)m; return false; }
+    virtual bool PreMessage(Message& m) {
+        (void)m;
+        return false;
+    }
     virtual void FontChanged();
     // A sibling was added, moved, shown or hidden.
     virtual void SiblingsChanged() {}
@@ -167,9 +173,8 @@ public:
 
 protected:
     Container() = default;
-    void CreateContainer(Container* parent, const char* className, DWORD style, DWORD exStyle,
-                         const std::string& text, int left, int top, int width, int height,
-                         HWND owner = nullptr);
+    void CreateContainer(Container* parent, const char* className, DWORD style, DWORD exStyle, const std::string& text,
+                         int left, int top, int width, int height, HWND owner = nullptr);
     // The window procedure of the layer's own windows; derived classes call the base.
     virtual void WndProc(Message& m);
     // The handlers given to OnMessage; true when one swallowed the message.

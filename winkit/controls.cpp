@@ -246,8 +246,7 @@ void Memo::SetLines(const std::vector<std::string>& lines) {
 Button::Button(Container& parent, int left, int top, int width, int height, const std::string& caption)
     : Button(parent, left, top, width, height, caption, WS_TABSTOP) {}
 
-Button::Button(Container& parent, int left, int top, int width, int height, const std::string& caption,
-               DWORD style) {
+Button::Button(Container& parent, int left, int top, int width, int height, const std::string& caption, DWORD style) {
     Create(&parent, "BUTTON", WS_VISIBLE | BS_PUSHBUTTON | style, 0, caption, left, top, width, height);
     Subclass();
 }

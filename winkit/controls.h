@@ -8,7 +8,7 @@
 
 namespace winkit {
 
-enum class TextAlign { Left, Center, Right };   // of a panel's caption
+enum class TextAlign { Left, Center, Right };  // of a panel's caption
 enum class Bevel { None, Raised, Lowered };
 
 class Panel : public Container {
@@ -72,9 +72,9 @@ public:
                   const std::string& text = "");
     void SetReadOnly(bool on);
     void SetBorder(bool on);
-    std::function<void()> OnChange;   // every change of the text, typed or set
-    std::function<void()> OnClick;    // left mouse click into the field
-    std::function<void()> OnExit;     // the field lost the focus
+    std::function<void()> OnChange;  // every change of the text, typed or set
+    std::function<void()> OnClick;   // left mouse click into the field
+    std::function<void()> OnExit;    // the field lost the focus
     void Command(WORD code) override;
     HBRUSH CtlColor(HDC dc) override;
 
@@ -133,8 +133,8 @@ class Image : public Control {
 public:
     explicit Image(Container& parent, int left = 0, int top = 0, int width = 105, int height = 105);
     ~Image() override;
-    void SetBitmap(HBITMAP bitmap);   // takes ownership
-    bool LoadResource(const char* name);   // a bitmap resource of the exe
+    void SetBitmap(HBITMAP bitmap);       // takes ownership
+    bool LoadResource(const char* name);  // a bitmap resource of the exe
     bool IsBackdrop() const override { return true; }
 
 private:

@@ -27,13 +27,19 @@ Form::~Form() {
 void Form::ApplyStyle() {
     DWORD style = static_cast<DWORD>(GetWindowLongA(handle_, GWL_STYLE));
     DWORD ex = static_cast<DWORD>(GetWindowLongA(handle_, GWL_EXSTYLE));
-    style &= ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
-               WS_BORDER | WS_DLGFRAME | DS_MODALFRAME);
+    style &= ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_BORDER |
+               WS_DLGFRAME | DS_MODALFRAME);
     ex &= ~static_cast<DWORD>(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE);
     switch (border_) {
-        case BorderStyle::None: style |= WS_POPUP; break;
-        case BorderStyle::Single: style |= WS_CAPTION; break;
-        case BorderStyle::Sizeable: style |= WS_CAPTION | WS_THICKFRAME; break;
+        case BorderStyle::None:
+            style |= WS_POPUP;
+            break;
+        case BorderStyle::Single:
+            style |= WS_CAPTION;
+            break;
+        case BorderStyle::Sizeable:
+            style |= WS_CAPTION | WS_THICKFRAME;
+            break;
         case BorderStyle::Dialog:
             style |= WS_CAPTION | DS_MODALFRAME;
             ex |= WS_EX_DLGMODALFRAME;

@@ -41,7 +41,7 @@ public:
     void Close();
     int ShowModal();
 
-    void SetMenu(HMENU menu);   // a menu bar (see MainMenu), redrawn with DrawMenuBar when its items change
+    void SetMenu(HMENU menu);  // a menu bar (see MainMenu), redrawn with DrawMenuBar when its items change
 
     // The keyboard order of the focusable controls (Tab / Shift+Tab); by default the controls
     // with a tab stop in creation order.

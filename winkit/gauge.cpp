@@ -8,8 +8,8 @@
 namespace winkit {
 
 Gauge::Gauge(Container& parent, int left, int top, int width, int height, bool vertical) {
-    Create(&parent, PROGRESS_CLASSA, WS_VISIBLE | PBS_SMOOTH | (vertical ? PBS_VERTICAL : 0), 0, "", left, top,
-           width, height);
+    Create(&parent, PROGRESS_CLASSA, WS_VISIBLE | PBS_SMOOTH | (vertical ? PBS_VERTICAL : 0), 0, "", left, top, width,
+           height);
     Subclass();
     // A visual theme would draw its own colours in place of the ones the program sets.
     SetWindowTheme(handle_, L" ", L" ");
@@ -34,7 +34,8 @@ void Gauge::SetColor(Color background) {
 }
 
 void Gauge::SetBarColor(Color bar) {
-    SendMessageA(handle_, PBM_SETBARCOLOR, 0, static_cast<LPARAM>(bar == kDefaultColor ? CLR_DEFAULT : ResolveColor(bar)));
+    SendMessageA(handle_, PBM_SETBARCOLOR, 0,
+                 static_cast<LPARAM>(bar == kDefaultColor ? CLR_DEFAULT : ResolveColor(bar)));
 }
 
 }  // namespace winkit

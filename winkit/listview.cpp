@@ -108,7 +108,7 @@ int ListView::InsertItem(int index, const std::string& caption) {
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = index;
     item.pszText = const_cast<char*>(caption.c_str());
-    item.lParam = 0;   // the number of sub-items the row has been given
+    item.lParam = 0;  // the number of sub-items the row has been given
     SendMessageA(handle_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
     FitLater();
     return index;

@@ -18,7 +18,7 @@ public:
     void AddColumn(const std::string& caption, int width);
 
     int Count() const;
-    int AddItem(const std::string& caption);            // returns its index
+    int AddItem(const std::string& caption);  // returns its index
     int InsertItem(int index, const std::string& caption);
     void DeleteItem(int index);
     void Clear();
@@ -27,12 +27,12 @@ public:
     std::string ItemCaption(int index) const;
     void SetItemCaption(int index, const std::string& caption);
     int SubItemCount(int index) const;
-    std::string SubItem(int index, int sub) const;        // sub 0 is the second column
+    std::string SubItem(int index, int sub) const;  // sub 0 is the second column
     void SetSubItem(int index, int sub, const std::string& text);
     void AddSubItem(int index, const std::string& text);
 
-    int Selected() const;       // -1 when none
-    void Select(int index);     // -1 clears; runs OnSelectItem as a user's selection does
+    int Selected() const;    // -1 when none
+    void Select(int index);  // -1 clears; runs OnSelectItem as a user's selection does
 
     void SetColor(Color c) override;
 

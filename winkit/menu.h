@@ -25,9 +25,9 @@ public:
     const std::string& Caption() const { return caption_; }
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool on);
-    void SetDefault();           // shown in bold; the menu's default item
+    void SetDefault();  // shown in bold; the menu's default item
     std::function<void()> OnClick;
-    void Click();                // runs OnClick (errors propagate to the caller)
+    void Click();  // runs OnClick (errors propagate to the caller)
 
     // Dispatch of a WM_COMMAND menu id; true when an item of this program has the id.
     static bool Dispatch(UINT id);
@@ -71,7 +71,7 @@ private:
 
 class MainMenu : public MenuBase {
 public:
-    explicit MainMenu(Form& owner);   // becomes the form's menu bar
+    explicit MainMenu(Form& owner);  // becomes the form's menu bar
     ~MainMenu() override;
 
 private:

@@ -10,11 +10,9 @@
 
 namespace winkit {
 
-SpinEdit::SpinEdit(Container& parent, int left, int top, int width, int height, int minValue, int maxValue,
-                   int value)
+SpinEdit::SpinEdit(Container& parent, int left, int top, int width, int height, int minValue, int maxValue, int value)
     : min_(minValue), max_(maxValue) {
-    Create(&parent, "EDIT", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, "", left, top, width,
-           height);
+    Create(&parent, "EDIT", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, "", left, top, width, height);
     Subclass();
     updown_ = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS, 0, 0, 16, height,
                               parent.Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -72,7 +70,7 @@ LRESULT SpinEdit::Notify(NMHDR* hdr) {
             int64_t v = static_cast<int64_t>(Value()) + (ud->iDelta > 0 ? 1 : -1);
             SetValue(static_cast<int>(std::max<int64_t>(min_, std::min<int64_t>(max_, v))));
         }
-        return 1;   // the editor keeps its own value
+        return 1;  // the editor keeps its own value
     }
     return 0;
 }

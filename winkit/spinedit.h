@@ -8,8 +8,7 @@ namespace winkit {
 
 class SpinEdit : public Control {
 public:
-    SpinEdit(Container& parent, int left, int top, int width, int height, int minValue, int maxValue,
-             int value);
+    SpinEdit(Container& parent, int left, int top, int width, int height, int minValue, int maxValue, int value);
     ~SpinEdit() override;
 
     // The text read as an integer; a text that is no integer reads as the lower end.

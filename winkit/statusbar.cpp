@@ -41,8 +41,7 @@ void StatusBar::SetPanelText(int panel, const std::string& text) {
 
 void StatusBar::SetColor(Color c) {
     Control::SetColor(c);
-    SendMessageA(handle_, SB_SETBKCOLOR, 0,
-                 static_cast<LPARAM>(c == kDefaultColor ? CLR_DEFAULT : ResolveColor(c)));
+    SendMessageA(handle_, SB_SETBKCOLOR, 0, static_cast<LPARAM>(c == kDefaultColor ? CLR_DEFAULT : ResolveColor(c)));
 }
 
 }  // namespace winkit

@@ -11,7 +11,7 @@ class StatusBar : public Control {
 public:
     explicit StatusBar(Container& parent, int height = 19);
 
-    void SetSimpleText(const std::string& text);   // switches to the one-text form
+    void SetSimpleText(const std::string& text);  // switches to the one-text form
 
     // Panel widths; -1 for the last one takes the rest of the width.
     void SetPanels(const std::vector<int>& widths);

@@ -7,8 +7,7 @@
 namespace winkit {
 
 StringGrid::StringGrid(Container& parent, int left, int top, int width, int height, int cols, int rows)
-    : cols_(cols), rows_(rows), widths_(static_cast<size_t>(cols), 64),
-      cells_(static_cast<size_t>(cols * rows)) {
+    : cols_(cols), rows_(rows), widths_(static_cast<size_t>(cols), 64), cells_(static_cast<size_t>(cols * rows)) {
     CreateOwnClass(parent, "WinkitGrid", GridProc, left, top, width, height);
 }
 

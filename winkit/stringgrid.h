@@ -13,9 +13,9 @@ public:
     StringGrid(Container& parent, int left, int top, int width, int height, int cols, int rows);
 
     void SetFixedRows(int n);
-    void SetColWidth(int col, int width);   // corekit::Error when out of range
+    void SetColWidth(int col, int width);  // corekit::Error when out of range
     void SetRowHeight(int height);
-    void SetCell(int col, int row, const std::string& text);   // corekit::Error when out of range
+    void SetCell(int col, int row, const std::string& text);  // corekit::Error when out of range
 
 private:
     std::string Table() const;

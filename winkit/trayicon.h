@@ -14,7 +14,6 @@ public:
     // At most 63 characters of the tip are shown.
     TrayIcon(HWND owner, UINT id, UINT callbackMessage, HICON icon, const std::string& tip);
 
-
     // The shell's success flag.
     bool Add() const;
     bool Modify() const;

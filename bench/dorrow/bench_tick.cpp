@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
 
     double tick = Median(ticks), read = Median(reads), setBased = Median(sets);
     std::printf("data source %s, medians of %d runs\n", dsn.c_str(), runs);
-    std::printf("dorrow tick over %d characters (%d eligible, %d player-kill): %.3f s  (runs %s)\n", kRows,
-                kRows / 10, kRows / 20, tick, Runs(ticks).c_str());
+    std::printf("dorrow tick over %d characters (%d eligible, %d player-kill): %.3f s  (runs %s)\n", kRows, kRows / 10,
+                kRows / 20, tick, Runs(ticks).c_str());
     std::printf("  reading the rows alone:                               %.3f s  (runs %s)\n", read,
                 Runs(reads).c_str());
     std::printf("set-based UPDATEs, same work:                           %.3f s  (runs %s)\n", setBased,

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   try {
     odbc::Environment env;
     odbc::Connection conn(env);
-    conn.ConnectDriver({{"DRIVER", "SQL Server"}, {"SERVER", "(local)"}, {"DATABASE", argv[1]}, {"UID", ""}, {"PWD", ""}});
+    conn.ConnectDriver(
+        {{"DRIVER", "SQL Server"}, {"SERVER", "(local)"}, {"DATABASE", argv[1]}, {"UID", ""}, {"PWD", ""}});
     odbc::Command cmd(conn);
     unsigned long long rows = 0, bytes = 0;
     cmd.SetCommandText("select AccountID, Name, Inventory from character");

@@ -27,9 +27,16 @@ unsigned serialCounter = 0x100;
 
 // Item of serial s: its first byte follows from the serial, so a copy is the item made again.
 void PutItem(std::string& image, size_t slot, unsigned s) {
-  unsigned char r[10] = {static_cast<unsigned char>(s % 16), 0, 7, static_cast<unsigned char>(s >> 24),
-                         static_cast<unsigned char>(s >> 16), static_cast<unsigned char>(s >> 8),
-                         static_cast<unsigned char>(s), 0, 0, 0};
+  unsigned char r[10] = {static_cast<unsigned char>(s % 16),
+                         0,
+                         7,
+                         static_cast<unsigned char>(s >> 24),
+                         static_cast<unsigned char>(s >> 16),
+                         static_cast<unsigned char>(s >> 8),
+                         static_cast<unsigned char>(s),
+                         0,
+                         0,
+                         0};
   std::memcpy(&image[slot * 10], r, 10);
 }
 
@@ -62,7 +69,9 @@ int main(int argc, char** argv) {
     Exec(conn, "DROP TABLE IF EXISTS character");
     Exec(conn, "DROP TABLE IF EXISTS warehouse");
     Exec(conn, ("CREATE TABLE character (Name VARCHAR(10) NOT NULL PRIMARY KEY, AccountID VARCHAR(10) NOT NULL, "
-                "Inventory " + binary + ")").c_str());
+                "Inventory " +
+                binary + ")")
+                   .c_str());
     Exec(conn, ("CREATE TABLE warehouse (AccountID VARCHAR(10) NOT NULL PRIMARY KEY, Items " + binary + ")").c_str());
     conn.SetAutoCommit(false);
     odbc::Command cmd(conn);

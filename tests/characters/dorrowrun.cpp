@@ -12,8 +12,8 @@ using namespace windriver;
 
 std::string ConfigText(const std::string& dsn, const std::string& user, const std::string& password,
                        const std::string& level, const std::string& gold, const std::string& pk) {
-  return "[Meridal]\r\nDSN=" + dsn + "\r\nuser=" + user + "\r\npassword=" + password + "\r\n[AutoReset]\r\nLevel=" +
-         level + "\r\nGold=" + gold + "\r\nPK=" + pk + "\r\n";
+  return "[Meridal]\r\nDSN=" + dsn + "\r\nuser=" + user + "\r\npassword=" + password +
+         "\r\n[AutoReset]\r\nLevel=" + level + "\r\nGold=" + gold + "\r\nPK=" + pk + "\r\n";
 }
 
 DorrowRun::DorrowRun(const std::string& configText) {
@@ -98,6 +98,4 @@ void DorrowRun::TimerTick() {
   SendAndWait(timers, WM_TIMER, autoResetTimer, 0);
 }
 
-void DorrowRun::Menu(unsigned id) {
-  SendAndWait(main, WM_COMMAND, id, 0);
-}
+void DorrowRun::Menu(unsigned id) { SendAndWait(main, WM_COMMAND, id, 0); }

@@ -24,12 +24,12 @@ class DorrowRun {
   testkit::Process& process() { return *process_; }
   const testkit::TempDir& folder() const { return dir_; }
 
-  std::string Status() const;                // the status line (panel 1)
+  std::string Status() const;  // the status line (panel 1)
   bool WaitStatus(const std::string& text, int timeoutMs = 10000) const;
   bool WaitStatusStartsWith(const std::string& prefix, int timeoutMs = 10000) const;
-  std::string Grid() const;                  // quick-info grid: rows CRLF, cells TAB
-  std::string AutoresetCaption() const;      // "START" / "STOP"
-  std::string StateLabel() const;            // "Stopped" / "Running"
+  std::string Grid() const;              // quick-info grid: rows CRLF, cells TAB
+  std::string AutoresetCaption() const;  // "START" / "STOP"
+  std::string StateLabel() const;        // "Stopped" / "Running"
   std::string LogLabel() const;
   bool SplashVisible() const;
   // The one message box of the program, or null when none comes within timeoutMs.

@@ -44,11 +44,10 @@ void GameDb::Create(const std::vector<CharacterRow>& rows, bool nullableNames) {
   } else {
     Exec("DROP TABLE IF EXISTS Character");
   }
-  Exec(
-      std::string("CREATE TABLE Character (Name VARCHAR(10) ") + (nullableNames ? "" : "NOT NULL PRIMARY KEY") +
-      ", AccountID VARCHAR(10) NOT NULL, "
-      "cLevel INTEGER NOT NULL, Experience BIGINT NOT NULL, Money INTEGER NOT NULL, Class INTEGER NOT NULL, "
-      "MapNumber INTEGER, pkLevel INTEGER NOT NULL, pkTime INTEGER NOT NULL)");
+  Exec(std::string("CREATE TABLE Character (Name VARCHAR(10) ") + (nullableNames ? "" : "NOT NULL PRIMARY KEY") +
+       ", AccountID VARCHAR(10) NOT NULL, "
+       "cLevel INTEGER NOT NULL, Experience BIGINT NOT NULL, Money INTEGER NOT NULL, Class INTEGER NOT NULL, "
+       "MapNumber INTEGER, pkLevel INTEGER NOT NULL, pkTime INTEGER NOT NULL)");
   if (engine_ == Engine::Sqlite) Exec("BEGIN");
   for (const CharacterRow& row : rows) Insert(row);
   if (engine_ == Engine::Sqlite) Exec("COMMIT");
@@ -63,8 +62,9 @@ void GameDb::Insert(const CharacterRow& r) {
   // The numbers go in as literals: some are beyond what a 32-bit parameter holds.
   command_->SetCommandText(
       "INSERT INTO Character (Name, AccountID, cLevel, Experience, Money, Class, MapNumber, pkLevel, pkTime) "
-      "VALUES (" + std::string(r.nullName ? "NULL" : "?") + ", ?, " + std::to_string(r.level) + ", " +
-      std::to_string(r.experience) + ", " + std::to_string(r.money) + ", " + std::to_string(r.classCode) + ", " +
+      "VALUES (" +
+      std::string(r.nullName ? "NULL" : "?") + ", ?, " + std::to_string(r.level) + ", " + std::to_string(r.experience) +
+      ", " + std::to_string(r.money) + ", " + std::to_string(r.classCode) + ", " +
       (r.map ? std::to_string(*r.map) : std::string("NULL")) + ", " + std::to_string(r.pkLevel) + ", " +
       std::to_string(r.pkTime) + ")");
   int parameter = 1;
@@ -79,11 +79,14 @@ void GameDb::RefuseUpdatesOf(const std::string& name) {
     Exec("CREATE TRIGGER refuse_" + name + " BEFORE UPDATE ON Character WHEN old.Name = '" + name +
          "' BEGIN SELECT RAISE(ABORT, 'update refused'); END");
   } else {
-    Exec("CREATE OR REPLACE FUNCTION refuse_update() RETURNS trigger AS $$ BEGIN "
-         "IF OLD.name = TG_ARGV[0] THEN RAISE EXCEPTION 'update refused'; END IF; RETURN NEW; END $$ "
-         "LANGUAGE plpgsql");
-    Exec("CREATE TRIGGER refuse_" + name + " BEFORE UPDATE ON Character FOR EACH ROW EXECUTE PROCEDURE "
-         "refuse_update('" + name + "')");
+    Exec(
+        "CREATE OR REPLACE FUNCTION refuse_update() RETURNS trigger AS $$ BEGIN "
+        "IF OLD.name = TG_ARGV[0] THEN RAISE EXCEPTION 'update refused'; END IF; RETURN NEW; END $$ "
+        "LANGUAGE plpgsql");
+    Exec("CREATE TRIGGER refuse_" + name +
+         " BEFORE UPDATE ON Character FOR EACH ROW EXECUTE PROCEDURE "
+         "refuse_update('" +
+         name + "')");
   }
 }
 

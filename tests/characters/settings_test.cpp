@@ -49,8 +49,8 @@ TEST(Settings, NumbersInEveryWrittenFormAndTheirDefaults) {
   struct Case {
     const char* level;
     int32_t want;
-  } cases[] = {{"0x1F", 31}, {"0X1f", 31}, {"$1F", 31}, {"-5", -5},  {"400", 400}, {"abc", 300},
-               {"12abc", 300}, {"", 300},   {"$", 300},  {"0x", 300}, {"99999999999", 300}, {" 42", 42}};
+  } cases[] = {{"0x1F", 31},   {"0X1f", 31}, {"$1F", 31}, {"-5", -5},  {"400", 400},         {"abc", 300},
+               {"12abc", 300}, {"", 300},    {"$", 300},  {"0x", 300}, {"99999999999", 300}, {" 42", 42}};
   for (const Case& c : cases) {
     testkit::TempDir dir;
     LoadFrom(std::string("[AutoReset]\r\nLevel=") + c.level + "\r\n", dir);

@@ -87,7 +87,7 @@ TEST_P(Statements, NamesQuickInfoAndSingleReset) {
   EXPECT_EQ(INT32_MAX, row.money);
   EXPECT_EQ(13, *row.map);
   EXPECT_EQ(350, db_->Row("Aldren")->level);  // nothing else touched
-  ResetCharacter(command_, "Nobody");          // no such row: no failure
+  ResetCharacter(command_, "Nobody");         // no such row: no failure
 }
 
 TEST_P(Statements, ARefusedUpdateIsADatabaseError) {
@@ -120,7 +120,8 @@ TEST_P(Statements, TickResetsAndChargesThoseWhoQualify) {
   EXPECT_EQ(1, db_->Row("Aldren")->pkLevel);  // player-kill reset off: untouched
   ASSERT_FALSE(log.empty());
   EXPECT_EQ("", log.front());
-  EXPECT_EQ(3, std::count_if(log.begin(), log.end(), [](const std::string& t) { return t.find(" - succesfull") != std::string::npos; }));
+  EXPECT_EQ(3, std::count_if(log.begin(), log.end(),
+                             [](const std::string& t) { return t.find(" - succesfull") != std::string::npos; }));
 }
 
 TEST_P(Statements, TickMoneyRequirement) {
@@ -381,8 +382,9 @@ TEST_F(Reconnect, ALostConnectionIsOpenedAgainByTheNextOperation) {
 
 TEST_F(Reconnect, AConnectionLostInTheMiddleOfAPassKeepsEveryOtherCharactersReset) {
   // The update of Corvin ends its own session, as a server restart in the middle of the pass would.
-  db_->Exec("CREATE OR REPLACE FUNCTION cut_session() RETURNS trigger AS $$ BEGIN IF OLD.name = 'Corvin' THEN "
-            "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+  db_->Exec(
+      "CREATE OR REPLACE FUNCTION cut_session() RETURNS trigger AS $$ BEGIN IF OLD.name = 'Corvin' THEN "
+      "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
   db_->Exec("CREATE TRIGGER cut_session BEFORE UPDATE ON Character FOR EACH ROW EXECUTE PROCEDURE cut_session()");
   std::vector<std::string> log;
   RunAutoResetTick(query_, command_, 300, 0, false, [&](const std::string& t) { log.push_back(t); });

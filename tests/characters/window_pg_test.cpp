@@ -81,8 +81,9 @@ TEST_F(DorrowWindowPg, WhileTheBatchRunsNothingElseUsesTheDatabase) {
   run.ClickAndWait(run.autoreset);  // the cycle runs, so the timer's ticks count
   db_->Exec("UPDATE Character SET pkLevel = 1 WHERE Name = 'Aldren'");
   // Every update now takes a while, so the batch is still walking its rows when the test acts.
-  db_->Exec("CREATE OR REPLACE FUNCTION slow_update() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(0.4); "
-            "RETURN NEW; END $$ LANGUAGE plpgsql");
+  db_->Exec(
+      "CREATE OR REPLACE FUNCTION slow_update() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(0.4); "
+      "RETURN NEW; END $$ LANGUAGE plpgsql");
   db_->Exec("CREATE TRIGGER slow_update BEFORE UPDATE ON Character FOR EACH ROW EXECUTE PROCEDURE slow_update()");
   Click(run.resetChars);  // threshold 0: every character
   ASSERT_TRUE(run.WaitStatusStartsWith("Reset char: ", 10000)) << run.Status();

@@ -334,8 +334,7 @@ TEST_F(DorrowWindow, OptionsAcceptOneTo350AndRefuseTheRest) {
     SetEditText(level, accepted);
     SetEditText(gold, "0");
     Click(apply);
-    ASSERT_TRUE(WaitUntil([&] { return !IsVisible(options); }, 5000))
-        << accepted;
+    ASSERT_TRUE(WaitUntil([&] { return !IsVisible(options); }, 5000)) << accepted;
     EXPECT_EQ(accepted, LevelInFile(run));
   }
   // Cancel keeps nothing typed; the next opening shows the settings.
@@ -367,9 +366,18 @@ TEST_F(DorrowWindow, CloseHidesExitEnds) {
   // The icon's menu opens on a left or a right press and closes again.
   for (LPARAM press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
     Post(run.main, WM_TRAYICON, 100, press);
-    EXPECT_TRUE(WaitUntil([&] { return FindWindowOf(run.pid(), "", "#32768") != nullptr && IsVisible(FindWindowOf(run.pid(), "", "#32768")); }, 5000));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          return FindWindowOf(run.pid(), "", "#32768") != nullptr && IsVisible(FindWindowOf(run.pid(), "", "#32768"));
+        },
+        5000));
     CancelMenu(run.main);
-    EXPECT_TRUE(WaitUntil([&] { HWND m = FindWindowOf(run.pid(), "", "#32768"); return !m || !IsVisible(m); }, 5000));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          HWND m = FindWindowOf(run.pid(), "", "#32768");
+          return !m || !IsVisible(m);
+        },
+        5000));
   }
   run.Menu(kMenuShow);
   EXPECT_TRUE(IsVisible(run.main));

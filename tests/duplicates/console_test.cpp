@@ -17,8 +17,16 @@ std::string Image(const std::vector<std::pair<size_t, unsigned>>& items) {
   std::string image(760, '\xFF');
   for (const auto& item : items) {
     const unsigned s = item.second;
-    const char r[10] = {1, 0, 0, static_cast<char>(s >> 24), static_cast<char>(s >> 16), static_cast<char>(s >> 8),
-                        static_cast<char>(s), 0, 0, 0};
+    const char r[10] = {1,
+                        0,
+                        0,
+                        static_cast<char>(s >> 24),
+                        static_cast<char>(s >> 16),
+                        static_cast<char>(s >> 8),
+                        static_cast<char>(s),
+                        0,
+                        0,
+                        0};
     image.replace(item.first * 10, 10, r, 10);
   }
   return image;
@@ -96,9 +104,17 @@ TEST(TarnbyConsole, FinishedScreenShowsEveryLabelWithItsFinalValue) {
   const std::string sortCount = rows[6].substr(sortLabel.size());
   EXPECT_NE(std::string::npos, sortCount.find(" sort comparitions")) << rows[6];
   rows[6] = sortLabel + "<count>";
-  const std::vector<std::string> expected = {
-      "Tarnby v1.0a", "Accounts: 1", "Characters: 2", "", "getting inventories...2/2", "getting vaults...1/1",
-      sortLabel + "<count>", "checking dupes...3/3", "totales dupes: 1", "", ""};
+  const std::vector<std::string> expected = {"Tarnby v1.0a",
+                                             "Accounts: 1",
+                                             "Characters: 2",
+                                             "",
+                                             "getting inventories...2/2",
+                                             "getting vaults...1/1",
+                                             sortLabel + "<count>",
+                                             "checking dupes...3/3",
+                                             "totales dupes: 1",
+                                             "",
+                                             ""};
   EXPECT_EQ(expected, rows);
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 odbc::ConnectionAttributes PgAttributes(const std::string& database) {
   return {{"DRIVER", "PostgreSQL ANSI"}, {"SERVER", "127.0.0.1"}, {"PORT", testkit::Env("KIT_PG_PORT")},
-          {"DATABASE", database},        {"UID", "kit"},         {"PWD", "kit"}};
+          {"DATABASE", database},        {"UID", "kit"},          {"PWD", "kit"}};
 }
 
 }  // namespace
@@ -24,11 +24,14 @@ GameDb::GameDb(Kind kind, const std::string& folder, const std::string& imageTyp
                           {"Timeout", "20000"}});
     Exec("CREATE TABLE character (Name VARCHAR(2000), AccountID VARCHAR(2000), Inventory " + image + ")");
     Exec("CREATE TABLE warehouse (AccountID VARCHAR(2000), Items " + image + ")");
-    Exec("CREATE TABLE audit (id INTEGER PRIMARY KEY AUTOINCREMENT, tbl VARCHAR(20), rowkey VARCHAR(2000), image BLOB)");
-    Exec("CREATE TRIGGER character_audit AFTER UPDATE ON character BEGIN "
-         "INSERT INTO audit (tbl, rowkey, image) VALUES ('character', NEW.Name, NEW.Inventory); END");
-    Exec("CREATE TRIGGER warehouse_audit AFTER UPDATE ON warehouse BEGIN "
-         "INSERT INTO audit (tbl, rowkey, image) VALUES ('warehouse', NEW.AccountID, NEW.Items); END");
+    Exec(
+        "CREATE TABLE audit (id INTEGER PRIMARY KEY AUTOINCREMENT, tbl VARCHAR(20), rowkey VARCHAR(2000), image BLOB)");
+    Exec(
+        "CREATE TRIGGER character_audit AFTER UPDATE ON character BEGIN "
+        "INSERT INTO audit (tbl, rowkey, image) VALUES ('character', NEW.Name, NEW.Inventory); END");
+    Exec(
+        "CREATE TRIGGER warehouse_audit AFTER UPDATE ON warehouse BEGIN "
+        "INSERT INTO audit (tbl, rowkey, image) VALUES ('warehouse', NEW.AccountID, NEW.Items); END");
     return;
   }
   // A database of the test's own, so tests and other suites on the same server never meet.
@@ -45,13 +48,15 @@ GameDb::GameDb(Kind kind, const std::string& folder, const std::string& imageTyp
   Exec("CREATE TABLE character (Name VARCHAR(2000), AccountID VARCHAR(2000), Inventory " + image + ")");
   Exec("CREATE TABLE warehouse (AccountID VARCHAR(2000), Items " + image + ")");
   Exec("CREATE TABLE audit (id SERIAL PRIMARY KEY, tbl VARCHAR(20), rowkey VARCHAR(2000), image BYTEA)");
-  Exec("CREATE FUNCTION character_audit() RETURNS trigger AS $$ BEGIN "
-       "INSERT INTO audit (tbl, rowkey, image) VALUES ('character', NEW.name, NEW.inventory); RETURN NEW; "
-       "END $$ LANGUAGE plpgsql");
+  Exec(
+      "CREATE FUNCTION character_audit() RETURNS trigger AS $$ BEGIN "
+      "INSERT INTO audit (tbl, rowkey, image) VALUES ('character', NEW.name, NEW.inventory); RETURN NEW; "
+      "END $$ LANGUAGE plpgsql");
   Exec("CREATE TRIGGER character_audit AFTER UPDATE ON character FOR EACH ROW EXECUTE FUNCTION character_audit()");
-  Exec("CREATE FUNCTION warehouse_audit() RETURNS trigger AS $$ BEGIN "
-       "INSERT INTO audit (tbl, rowkey, image) VALUES ('warehouse', NEW.accountid, NEW.items); RETURN NEW; "
-       "END $$ LANGUAGE plpgsql");
+  Exec(
+      "CREATE FUNCTION warehouse_audit() RETURNS trigger AS $$ BEGIN "
+      "INSERT INTO audit (tbl, rowkey, image) VALUES ('warehouse', NEW.accountid, NEW.items); RETURN NEW; "
+      "END $$ LANGUAGE plpgsql");
   Exec("CREATE TRIGGER warehouse_audit AFTER UPDATE ON warehouse FOR EACH ROW EXECUTE FUNCTION warehouse_audit()");
 }
 
@@ -99,12 +104,16 @@ void GameDb::AddWarehouse(const std::string& account, const std::string& image, 
 void GameDb::AddFillerCharacters(int count) {
   const std::string n = std::to_string(count);
   if (kind_ == Sqlite) {
-    Exec("INSERT INTO character (Name, AccountID, Inventory) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-         "FROM n WHERE i < " + n + ") SELECT 'filler' || i, 'filler', zeroblob(760) FROM n");
+    Exec(
+        "INSERT INTO character (Name, AccountID, Inventory) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+        "FROM n WHERE i < " +
+        n + ") SELECT 'filler' || i, 'filler', zeroblob(760) FROM n");
     return;
   }
-  Exec("INSERT INTO character (Name, AccountID, Inventory) SELECT 'filler' || i, 'filler', "
-       "decode(repeat('00', 760), 'hex') FROM generate_series(1, " + n + ") AS i");
+  Exec(
+      "INSERT INTO character (Name, AccountID, Inventory) SELECT 'filler' || i, 'filler', "
+      "decode(repeat('00', 760), 'hex') FROM generate_series(1, " +
+      n + ") AS i");
 }
 
 void GameDb::DeleteWhenUpdated(const std::string& updated, const std::string& deleted) {

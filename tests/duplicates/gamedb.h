@@ -54,4 +54,3 @@ class GameDb {
   odbc::Environment env_;
   std::unique_ptr<odbc::Connection> conn_;
 };
-

@@ -28,9 +28,9 @@ TEST(ItemRules, SerialAndSortKey) {
       {Record(1, 0x00, 0x00, 0x01, 0x02), 0x00000102, 0x02010000, true},
       {Record(1, 0x00, 0x00, 0x02, 0x01), 0x00000201, 0x01020000, true},
       {Record(9, 0x12, 0x34, 0x56, 0x78), 0x12345678, 0x78563412, true},
-      {Record(1, 0x00, 0x00, 0x00, 0x00), 0x00000000, 0x00000000, false},         // no serial
-      {Record(0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF), 0x00000000, 0, false},         // whatever the rest holds
-      {Record(1, 0xFF, 0xFF, 0xFF, 0xFF), 0xFFFFFFFF, 0xFFFFFFFF, false},         // empty slot, other bytes not 0xFF
+      {Record(1, 0x00, 0x00, 0x00, 0x00), 0x00000000, 0x00000000, false},  // no serial
+      {Record(0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF), 0x00000000, 0, false},  // whatever the rest holds
+      {Record(1, 0xFF, 0xFF, 0xFF, 0xFF), 0xFFFFFFFF, 0xFFFFFFFF, false},  // empty slot, other bytes not 0xFF
       {Record(1, 0xFF, 0xFF, 0xFF, 0xFE), 0xFFFFFFFE, 0xFEFFFFFF, true},
       {Record(1, 0x00, 0x00, 0x00, 0x01), 0x00000001, 0x01000000, true},
   };
@@ -94,7 +94,7 @@ TEST(ItemRules, StoredValueTakenOnlyWhenItFits) {
     size_t imageBytes;
     bool taken;
   };
-  const Case cases[] = {{0, 760, false}, {1, 760, true},  {15, 760, true},    {500, 760, true},
+  const Case cases[] = {{0, 760, false},  {1, 760, true},    {15, 760, true},    {500, 760, true},
                         {760, 760, true}, {761, 760, false}, {1200, 1200, true}, {1201, 1200, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(c.taken, tarnby::TakesStoredValue(c.length, c.imageBytes)) << c.length;

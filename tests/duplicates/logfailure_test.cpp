@@ -31,7 +31,8 @@ TEST_P(TarnbyRun, OldLogThatCannotBeRemovedStopsTheRunBeforeAnyWipe) {
        [](const std::string& log) {
          testkit::WriteFile(log, "an old log\r\n");
          SetFileAttributesA(log.c_str(), FILE_ATTRIBUTE_READONLY);
-         return std::shared_ptr<void>(nullptr, [log](void*) { SetFileAttributesA(log.c_str(), FILE_ATTRIBUTE_NORMAL); });
+         return std::shared_ptr<void>(nullptr,
+                                      [log](void*) { SetFileAttributesA(log.c_str(), FILE_ATTRIBUTE_NORMAL); });
        },
        "an old log\r\n"},
       {"an old log that another program holds open without sharing",
@@ -62,8 +63,8 @@ TEST_P(TarnbyRun, OldLogThatCannotBeRemovedStopsTheRunBeforeAnyWipe) {
       run = RunTarnby();
     }
     EXPECT_EQ(1u, run.exitCode) << c.what;
-    EXPECT_TRUE(StartsWith(run.output, "Tarnby v1.0a\r\r\nERROR: cannot remove the old tarnby.log (")) << c.what << ": "
-                                                                                                   << run.output;
+    EXPECT_TRUE(StartsWith(run.output, "Tarnby v1.0a\r\r\nERROR: cannot remove the old tarnby.log ("))
+        << c.what << ": " << run.output;
     EXPECT_TRUE(EndsWith(run.output, "): nothing is wiped\r\n")) << c.what << ": " << run.output;
     EXPECT_TRUE(db_->Audit().empty()) << c.what;
     EXPECT_TRUE(bob == db_->Inventory("Bob")) << c.what;

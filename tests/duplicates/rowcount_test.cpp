@@ -16,9 +16,9 @@ TEST_P(TarnbyRun, UpdateThatChangesOtherThanOneRowStopsTheRun) {
   struct Case {
     const char* what;
     std::function<void(GameDb&)> rows;  // besides Bob of acc1, who holds x
-    std::vector<std::string> written;  // keys of the rows written, in order
-    std::string log;                   // the entry blocks before the error line
-    std::string error;                 // the error line, less "ERROR: " and its end
+    std::vector<std::string> written;   // keys of the rows written, in order
+    std::string log;                    // the entry blocks before the error line
+    std::string error;                  // the error line, less "ERROR: " and its end
   };
   const std::string itsCopy = ": its copy of serial 0x00000102 is not wiped";
   const Case cases[] = {

@@ -18,13 +18,13 @@ struct Row {
 
 TEST_P(TarnbyRun, WipesEveryCopyWritesInOrderAndLogsEachPair) {
   const Item T1{10, 3, 0x01000000}, T2{7, 3, 0x01000000}, T3{75, 3, 0x01000000};  // three copies
-  const Item D1{8, 4, 0x00000500}, D2{9, 4, 0x00000500};                         // two in one inventory
-  const Item P1{0, 2, 0x00000102}, P2{3, 2, 0x00000102};                         // across two characters
-  const Item A1{2, 1, 0x0A0B0C0D}, A2{5, 1, 0x0A0B0C0D};                         // warehouse and inventory
-  const Item S1{1, 7, 0x00777777}, S2{0, 8, 0x00777777};                         // other first byte: no pair
+  const Item D1{8, 4, 0x00000500}, D2{9, 4, 0x00000500};                          // two in one inventory
+  const Item P1{0, 2, 0x00000102}, P2{3, 2, 0x00000102};                          // across two characters
+  const Item A1{2, 1, 0x0A0B0C0D}, A2{5, 1, 0x0A0B0C0D};                          // warehouse and inventory
+  const Item S1{1, 7, 0x00777777}, S2{0, 8, 0x00777777};                          // other first byte: no pair
   const Item X5a{0, 5, 0x12345678}, X6{0, 6, 0x12345678}, X5b{0, 5, 0x12345678};  // 5/6/5
-  const Item Q1{119, 9, 0x00ABCDEF}, Q2{4, 9, 0x00ABCDEF};                       // last warehouse slot, short value
-  const Item P3{1, 2, 0x00000102};                                               // in a value too long to take
+  const Item Q1{119, 9, 0x00ABCDEF}, Q2{4, 9, 0x00ABCDEF};                        // last warehouse slot, short value
+  const Item P3{1, 2, 0x00000102};                                                // in a value too long to take
 
   std::vector<Row> rows = {
       {true, "acc1", "acc1", Image(kWarehouse, {A1, Q1})},
@@ -54,23 +54,40 @@ TEST_P(TarnbyRun, WipesEveryCopyWritesInOrderAndLogsEachPair) {
   const testkit::RunResult run = RunTarnby();
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(0u, run.exitCode) << run.output;
-  EXPECT_TRUE(MatchesTranscript(
-      run.output, {"Tarnby v1.0a\r\r\n", "Accounts: 2\r\r\n", "Characters: 11\r\r\n\r\n",
-                   "getting inventories...", kRefreshes, Shown("11/11"), "\r\n",
-                   "getting vaults...", kRefreshes, Shown("2/2"), "\r\n",
-                   "sorting...(this can take a looong while)", kRefreshes, Shown(""), kNumber, " sort comparitions", "\r\n",
-                   "checking dupes...", "\r\n", "totales dupes: ", kRefreshes, Shown("16/16"), Shown("8"),
-                   "\r\n\r\n\r\n"}))
+  EXPECT_TRUE(MatchesTranscript(run.output, {"Tarnby v1.0a\r\r\n",
+                                             "Accounts: 2\r\r\n",
+                                             "Characters: 11\r\r\n\r\n",
+                                             "getting inventories...",
+                                             kRefreshes,
+                                             Shown("11/11"),
+                                             "\r\n",
+                                             "getting vaults...",
+                                             kRefreshes,
+                                             Shown("2/2"),
+                                             "\r\n",
+                                             "sorting...(this can take a looong while)",
+                                             kRefreshes,
+                                             Shown(""),
+                                             kNumber,
+                                             " sort comparitions",
+                                             "\r\n",
+                                             "checking dupes...",
+                                             "\r\n",
+                                             "totales dupes: ",
+                                             kRefreshes,
+                                             Shown("16/16"),
+                                             Shown("8"),
+                                             "\r\n\r\n\r\n"}))
       << run.output;
 
   // Entries handled, in order: (row index in rows, slot).
   const std::vector<std::pair<size_t, Item>> handled = {
-      {2, T1}, {3, T2}, {2, T1}, {4, T3}, {3, T2}, {4, T3},  // three copies: three pairs
-      {3, D1}, {3, D2},                                      // one inventory, written twice
-      {2, P1}, {3, P2},                                      //
-      {0, A1}, {2, A2},                                      // warehouse entry first
-      {6, X5a}, {8, X5b},                                    // the two 5s around the 6
-      {0, Q1}, {9, Q2},                                      //
+      {2, T1},  {3, T2},  {2, T1}, {4, T3}, {3, T2}, {4, T3},  // three copies: three pairs
+      {3, D1},  {3, D2},                                       // one inventory, written twice
+      {2, P1},  {3, P2},                                       //
+      {0, A1},  {2, A2},                                       // warehouse entry first
+      {6, X5a}, {8, X5b},                                      // the two 5s around the 6
+      {0, Q1},  {9, Q2},                                       //
   };
   std::map<size_t, std::string> current;
   std::string expectedLog;
@@ -87,8 +104,8 @@ TEST_P(TarnbyRun, WipesEveryCopyWritesInOrderAndLogsEachPair) {
     EXPECT_EQ(row.key, audit[k].key) << "write " << k;
     EXPECT_TRUE(image == audit[k].image) << "write " << k << " of " << row.key;
     if (k % 2 == 0) expectedLog += kPairHeader;
-    expectedLog += row.warehouse ? WarehouseLines(row.account, item.serial)
-                                 : InventoryLines(row.account, row.key, item.serial);
+    expectedLog +=
+        row.warehouse ? WarehouseLines(row.account, item.serial) : InventoryLines(row.account, row.key, item.serial);
   }
   EXPECT_EQ(expectedLog, Log());
 
@@ -109,12 +126,29 @@ TEST_P(TarnbyRun, WipesEveryCopyWritesInOrderAndLogsEachPair) {
   EXPECT_EQ(0u, again.exitCode) << again.output;
   EXPECT_EQ(handled.size(), db_->Audit().size());
   EXPECT_EQ("<none>", Log());
-  EXPECT_TRUE(MatchesTranscript(again.output, {"Tarnby v1.0a\r\r\n", "Accounts: 2\r\r\n", "Characters: 11\r\r\n\r\n",
-                                               "getting inventories...", kRefreshes, Shown("11/11"), "\r\n",
-                                               "getting vaults...", kRefreshes, Shown("2/2"), "\r\n",
-                                               "sorting...(this can take a looong while)", kRefreshes, Shown(""),
-                                               kNumber, " sort comparitions", "\r\n", "checking dupes...", "\r\n",
-                                               "totales dupes: ", kRefreshes, Shown("3/3"), "\r\n\r\n\r\n"}))
+  EXPECT_TRUE(MatchesTranscript(again.output, {"Tarnby v1.0a\r\r\n",
+                                               "Accounts: 2\r\r\n",
+                                               "Characters: 11\r\r\n\r\n",
+                                               "getting inventories...",
+                                               kRefreshes,
+                                               Shown("11/11"),
+                                               "\r\n",
+                                               "getting vaults...",
+                                               kRefreshes,
+                                               Shown("2/2"),
+                                               "\r\n",
+                                               "sorting...(this can take a looong while)",
+                                               kRefreshes,
+                                               Shown(""),
+                                               kNumber,
+                                               " sort comparitions",
+                                               "\r\n",
+                                               "checking dupes...",
+                                               "\r\n",
+                                               "totales dupes: ",
+                                               kRefreshes,
+                                               Shown("3/3"),
+                                               "\r\n\r\n\r\n"}))
       << again.output;
 }
 
@@ -145,7 +179,8 @@ TEST_P(TarnbyRun, FailedConnectionIsReportedWithoutThePassword) {
 TEST_P(TarnbyRun, FailedUpdateStopsWithStatusOneKeepingWhatWasCommitted) {
   const Item Y1{1, 1, 0x01000000}, Y2{1, 1, 0x01000000};  // sorts first
   const Item Z1{0, 1, 0x00002000}, Z2{0, 1, 0x00002000};
-  const std::string alpha = Image(kInventory, {Y1, Z1}), beta = Image(kInventory, {Y2}), doomed = Image(kInventory, {Z2});
+  const std::string alpha = Image(kInventory, {Y1, Z1}), beta = Image(kInventory, {Y2}),
+                    doomed = Image(kInventory, {Z2});
   db_->AddCharacter("Alpha", "a1", alpha);
   db_->AddCharacter("Beta", "b1", beta);
   db_->AddCharacter("Doomed", "d1", doomed);
@@ -160,7 +195,8 @@ TEST_P(TarnbyRun, FailedUpdateStopsWithStatusOneKeepingWhatWasCommitted) {
   // Both displays end on the values reached, the pair count last, and the error line follows.
   const StoppedRun stopped = SplitAtError(run.output);
   EXPECT_TRUE(EndsWith(stopped.before, Shown("2"))) << run.output;
-  EXPECT_TRUE(StartsWith(stopped.error, "ERROR: the update of character \"Doomed\" of account \"d1\" failed (")) << run.output;
+  EXPECT_TRUE(StartsWith(stopped.error, "ERROR: the update of character \"Doomed\" of account \"d1\" failed ("))
+      << run.output;
   EXPECT_NE(std::string::npos, stopped.error.find("updates refused for this row")) << run.output;
   EXPECT_TRUE(EndsWith(stopped.error, "): its copy of serial 0x00002000 is not wiped\r\n")) << run.output;
 
@@ -169,9 +205,9 @@ TEST_P(TarnbyRun, FailedUpdateStopsWithStatusOneKeepingWhatWasCommitted) {
   EXPECT_TRUE(doomed == db_->Inventory("Doomed"));
   ASSERT_EQ(3u, db_->Audit().size());
   // The lines of the entry whose update failed come before the update; the error line says it was not wiped.
-  EXPECT_EQ(std::string(kPairHeader) + InventoryLines("a1", "Alpha", 0x01000000) + InventoryLines("b1", "Beta", 0x01000000) +
-                kPairHeader + InventoryLines("a1", "Alpha", 0x2000) + InventoryLines("d1", "Doomed", 0x2000) +
-                stopped.error,
+  EXPECT_EQ(std::string(kPairHeader) + InventoryLines("a1", "Alpha", 0x01000000) +
+                InventoryLines("b1", "Beta", 0x01000000) + kPairHeader + InventoryLines("a1", "Alpha", 0x2000) +
+                InventoryLines("d1", "Doomed", 0x2000) + stopped.error,
             Log());
 }
 

@@ -88,8 +88,10 @@ TEST(Collect, CopiesOfRepeatedKeysOnly) {
   std::vector<std::tuple<uint32_t, int, Where>> got;
   for (const FoundItem& e : copies) got.emplace_back(tarnby::SerialOf(e), e.firstByte, At(e));
   const std::vector<std::tuple<uint32_t, int, Where>> expected = {
-      {0x500, 1, Where(0, 0, 1)}, {0x500, 2, Where(1, 0, 7)},  // first byte before collection order
-      {0x600, 1, Where(1, 0, 8)}, {0x600, 1, Where(0, 1, 3)},
+      {0x500, 1, Where(0, 0, 1)},
+      {0x500, 2, Where(1, 0, 7)},  // first byte before collection order
+      {0x600, 1, Where(1, 0, 8)},
+      {0x600, 1, Where(0, 1, 3)},
   };
   EXPECT_EQ(expected, got);
 }
@@ -135,7 +137,9 @@ TEST(Pairing, PassesRunFromZeroToN) {
   std::vector<std::string> events;
   tarnby::CheckDupes(
       keys, copies, [&](uint32_t i, uint32_t n) { events.push_back(std::to_string(i) + "/" + std::to_string(n)); },
-      [&](const FoundItem& a, const FoundItem& b) { events.push_back("pair " + std::to_string(a.row) + std::to_string(b.row)); });
+      [&](const FoundItem& a, const FoundItem& b) {
+        events.push_back("pair " + std::to_string(a.row) + std::to_string(b.row));
+      });
   EXPECT_EQ((std::vector<std::string>{"0/4", "1/4", "pair 01", "2/4", "3/4", "4/4"}), events);
   events.clear();
   tarnby::CheckDupes(

@@ -9,9 +9,16 @@
 
 std::string Record(const Item& item) {
   const unsigned s = item.serial;
-  const char bytes[10] = {static_cast<char>(item.first), 0x11, 0x22, static_cast<char>(s >> 24),
-                          static_cast<char>(s >> 16), static_cast<char>(s >> 8), static_cast<char>(s),
-                          0x77, static_cast<char>(0x88), static_cast<char>(0x99)};
+  const char bytes[10] = {static_cast<char>(item.first),
+                          0x11,
+                          0x22,
+                          static_cast<char>(s >> 24),
+                          static_cast<char>(s >> 16),
+                          static_cast<char>(s >> 8),
+                          static_cast<char>(s),
+                          0x77,
+                          static_cast<char>(0x88),
+                          static_cast<char>(0x99)};
   return std::string(bytes, 10);
 }
 
@@ -61,8 +68,8 @@ void TarnbyRun::WritePostgresSetup(const std::string& port) {
                            (testkit::TestEnvDir() + "\\odbc\\odbcinst.ini").c_str());
   const std::string dir = testkit::WinPath(TARNBY_PG_ODBC_DIR);
   testkit::MakeDirs(dir);
-  testkit::WriteFile(dir + "\\odbcinst.ini", std::string("[PostgreSQL ANSI]\nDriver=") + driver +
-                                                 "\n\n[SQL Server]\nDriver=" + driver + "\n");
+  testkit::WriteFile(dir + "\\odbcinst.ini",
+                     std::string("[PostgreSQL ANSI]\nDriver=") + driver + "\n\n[SQL Server]\nDriver=" + driver + "\n");
   testkit::WriteFile(dir + "\\pg_service.conf", "[tarnby]\nhostaddr=127.0.0.1\nport=" + port + "\n");
 #else
   (void)port;

@@ -48,7 +48,8 @@ class Database : public ::testing::TestWithParam<Backend> {
       c->ConnectDataSource("MeridalPg", "kit", "kit");
     else
       // The SQLite driver takes a Unix path; the "SQL Server" name is served by SQLite in the test setup.
-      c->ConnectDriver({{"DRIVER", "SQL Server"}, {"SERVER", "(local)"}, {"DATABASE", testkit::UnixPath(dir_ / "probe.db")}});
+      c->ConnectDriver(
+          {{"DRIVER", "SQL Server"}, {"SERVER", "(local)"}, {"DATABASE", testkit::UnixPath(dir_ / "probe.db")}});
     return c;
   }
 
@@ -213,8 +214,7 @@ TEST_P(Database, FailureCarriesStateAndDriverText) {
   EXPECT_THROW(cmd.Execute(), odbc::Error) << "a statement with an unbound parameter runs";
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, Database,
-                         ::testing::Values(Backend{"sqlite", "BLOB"}, Backend{"postgres", "BYTEA"}),
+INSTANTIATE_TEST_SUITE_P(Both, Database, ::testing::Values(Backend{"sqlite", "BLOB"}, Backend{"postgres", "BYTEA"}),
                          [](const ::testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
 
 TEST(Connect, UnknownDataSourceFailsWithoutShowingThePassword) {

@@ -36,8 +36,7 @@ void RoundTrip(const std::string& how, bool viaDsn, const std::string& user = ""
   } else {
     SQLCHAR out[1024];
     SQLSMALLINT outLen = 0;
-    rc = SQLDriverConnect(dbc, nullptr, (SQLCHAR*)how.c_str(), SQL_NTS, out, sizeof out, &outLen,
-                          SQL_DRIVER_NOPROMPT);
+    rc = SQLDriverConnect(dbc, nullptr, (SQLCHAR*)how.c_str(), SQL_NTS, out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
   }
   ASSERT_TRUE(SQL_SUCCEEDED(rc)) << Diag(SQL_HANDLE_DBC, dbc);
   ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st)));

@@ -16,9 +16,8 @@ std::string WinPath(const std::string& unixPath) {
 
 std::string UnixPath(const std::string& windowsPath) {
   using ToUnix = char*(CDECL*)(const WCHAR*);
-  static ToUnix toUnix =
-      reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
-          GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  static ToUnix toUnix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
   if (!toUnix) throw std::runtime_error("not running under Wine");
   std::wstring wide(windowsPath.begin(), windowsPath.end());
   char* unixName = toUnix(wide.c_str());

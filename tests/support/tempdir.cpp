@@ -14,8 +14,8 @@ TempDir::TempDir() {
   std::string root = TestEnvDir() + "\\tmp";
   CreateDirectoryA(root.c_str(), nullptr);
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::string candidate = root + "\\t" + std::to_string(GetCurrentProcessId()) + "_" +
-                            std::to_string(counter++) + "_" + std::to_string(GetTickCount() % 100000);
+    std::string candidate = root + "\\t" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(counter++) +
+                            "_" + std::to_string(GetTickCount() % 100000);
     if (CreateDirectoryA(candidate.c_str(), nullptr)) {
       path_ = candidate;
       return;

@@ -32,9 +32,13 @@ class ModuleTest : public ::testing::Test {
 };
 
 TEST_F(ModuleTest, LocalVersionReadsBackAsWritten) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"1.02.03", "1.02.03"}, {"1.2.3", "1.02.03"}, {"10.100.100", "10.100.100"}, {"255.255.255", "255.255.255"},
-      {"1.300.2", "1.44.02"}, {"0.0.0", "0.00.00"}, {"", "0.00.00"}};
+  const std::vector<std::pair<std::string, std::string>> cases = {{"1.02.03", "1.02.03"},
+                                                                  {"1.2.3", "1.02.03"},
+                                                                  {"10.100.100", "10.100.100"},
+                                                                  {"255.255.255", "255.255.255"},
+                                                                  {"1.300.2", "1.44.02"},
+                                                                  {"0.0.0", "0.00.00"},
+                                                                  {"", "0.00.00"}};
   for (const auto& c : cases) {
     install.setLocalVersion(c.first);
     auto module = std::make_unique<FtpProbe>();

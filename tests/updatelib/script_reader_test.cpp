@@ -52,7 +52,9 @@ TEST(ScriptReader, ReadsTheTokenSyntax) {
   const std::vector<ReaderCase> cases = {
       {"empty", "", {End}},
       {"comments only", "// one\r\n  // two", {End}},
-      {"quoted texts keep blanks and line breaks", "\"1.00.01\" \"a b\r\nc\"", {Text("1.00.01"), Text("a b\r\nc"), End}},
+      {"quoted texts keep blanks and line breaks",
+       "\"1.00.01\" \"a b\r\nc\"",
+       {Text("1.00.01"), Text("a b\r\nc"), End}},
       {"hash text", "#x y# z", {{TOKEN_HASH, "x y"}, Text("z"), End}},
       {"bare word takes letters digits dot underscore", "app_2.exe-x", {Text("app_2.exe"), Number, End}},
       {"unquoted version is a number", "1.00.02 abc", {Number, Text("abc"), End}},
@@ -60,10 +62,13 @@ TEST(ScriptReader, ReadsTheTokenSyntax) {
       {"a number eats the slash of a comment", "12//x", {Number, Text("x"), End}},
       {"lone slash is dropped", "/ a /b", {Text("a"), Text("b"), End}},
       {"lone slash at the end", "a /", {Text("a"), Invalid, End}},
-      {"punctuation", ", ; { } ?", {{TOKEN_COMMA, ""}, {TOKEN_SEMICOLON, ""}, {TOKEN_LBRACE, ""}, {TOKEN_RBRACE, ""},
-                                    Invalid, End}},
+      {"punctuation",
+       ", ; { } ?",
+       {{TOKEN_COMMA, ""}, {TOKEN_SEMICOLON, ""}, {TOKEN_LBRACE, ""}, {TOKEN_RBRACE, ""}, Invalid, End}},
       {"unclosed quote runs to the end", "\"abc def", {Text("abc def"), End}},
-      {"high bytes cannot start a word", "\xB0\xA1z \"\xB0\xA1\"", {Invalid, Invalid, Text("z"), Text("\xB0\xA1"), End}},
+      {"high bytes cannot start a word",
+       "\xB0\xA1z \"\xB0\xA1\"",
+       {Invalid, Invalid, Text("z"), Text("\xB0\xA1"), End}},
       {"a control-Z byte does not end the file", "a \x1A b", {Text("a"), Invalid, Text("b"), End}},
       {"comment without a line break ends the file", "a // tail", {Text("a"), End}},
   };
@@ -71,8 +76,8 @@ TEST(ScriptReader, ReadsTheTokenSyntax) {
 }
 
 TEST(ScriptReader, NumbersReadTheLongestLeadingNumber) {
-  const std::vector<std::pair<std::string, float>> cases = {{"12 ", 12.0f}, {"1.2.3 ", 1.2f}, {"- ", 0.0f},
-                                                            {"-3.5-1 ", -3.5f}, {".5", 0.5f}};
+  const std::vector<std::pair<std::string, float>> cases = {
+      {"12 ", 12.0f}, {"1.2.3 ", 1.2f}, {"- ", 0.0f}, {"-3.5-1 ", -3.5f}, {".5", 0.5f}};
   for (const auto& c : cases) {
     EXPECT_EQ(std::vector<Token>({Number, End}), Tokens(c.first)) << c.first;
     testkit::TempDir dir;
@@ -96,9 +101,9 @@ TEST(VersionText, ConvertsAndWritesVersions) {
     const char* text;
     int major, minor, patch;
   };
-  const Case cases[] = {{"1.02.03", 1, 2, 3}, {"1.2.3", 1, 2, 3},   {"2", 2, 0, 0},      {"a1.2", 0, 2, 0},
+  const Case cases[] = {{"1.02.03", 1, 2, 3}, {"1.2.3", 1, 2, 3},    {"2", 2, 0, 0},        {"a1.2", 0, 2, 0},
                         {"1.2.3.4", 1, 2, 3}, {"1.300.2", 1, 44, 2}, {"..1..2..", 1, 2, 0}, {"-1.256", 255, 0, 0},
-                        {"", 0, 0, 0},        {"0.0.0", 0, 0, 0},    {"beta", 0, 0, 0},   {" 7. +8", 7, 8, 0}};
+                        {"", 0, 0, 0},        {"0.0.0", 0, 0, 0},    {"beta", 0, 0, 0},     {" 7. +8", 7, 8, 0}};
   for (const Case& c : cases) {
     UPDATE_VERSION_STRUCT v = ParseVersionText(c.text);
     EXPECT_EQ(c.major, v.byMajor) << c.text;
@@ -140,7 +145,8 @@ std::string ManyVersions(int count) {
 }
 
 TEST(VersionTable, KeepsNewerVersionsInFileOrder) {
-  Table t = NewVersions("1.00.01", "// offered\r\n\"1.00.03\"\r\n\"1.00.01\"\r\n\"1.00.02\"\r\n\"1.00.03\"\r\n1.00.04\r\n");
+  Table t =
+      NewVersions("1.00.01", "// offered\r\n\"1.00.03\"\r\n\"1.00.01\"\r\n\"1.00.02\"\r\n\"1.00.03\"\r\n1.00.04\r\n");
   EXPECT_EQ(1, t.result);
   EXPECT_EQ(std::vector<std::string>({"1.00.03", "1.00.02", "1.00.03"}), t.versions);
 
@@ -195,22 +201,39 @@ TEST(VersionTable, InstallsLowestFirstEachVersionOnce) {
 
 TEST(LocalPaths, FoldersFromTheServerStayInsideTheInstallation) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"", true},           {"Data", true},          {"Data\\Sub", true},     {"Data/Sub", true},
-      {".\\Data", true},    {"a..b", true},          {"..\\..\\x", false},    {"../x", false},
-      {"Data\\..\\..", false}, {"a/../../b", false}, {"..", false},           {"...", false},
-      {".. ", false},       {"a\\. .\\b", false},    {"C:\\x", false},        {"C:x", false},
-      {"\\x", false},       {"/x", false},           {"\\\\server\\share", false}, {"Data\\CON", false},
-      {"aux.dat", false},   {"a:b", false},          {"LPT9\\x", false},      {"COM10", true},
+      {"", true},
+      {"Data", true},
+      {"Data\\Sub", true},
+      {"Data/Sub", true},
+      {".\\Data", true},
+      {"a..b", true},
+      {"..\\..\\x", false},
+      {"../x", false},
+      {"Data\\..\\..", false},
+      {"a/../../b", false},
+      {"..", false},
+      {"...", false},
+      {".. ", false},
+      {"a\\. .\\b", false},
+      {"C:\\x", false},
+      {"C:x", false},
+      {"\\x", false},
+      {"/x", false},
+      {"\\\\server\\share", false},
+      {"Data\\CON", false},
+      {"aux.dat", false},
+      {"a:b", false},
+      {"LPT9\\x", false},
+      {"COM10", true},
   };
   for (const auto& c : cases) EXPECT_EQ(c.second, IsSafeFolderText(c.first.c_str())) << "'" << c.first << "'";
 }
 
 TEST(LocalPaths, FileNamesFromTheServerAreRefusedWhenTheyNameADevice) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"a.bmp", true},   {"pallix.dll", true}, {"noext", true},   {"", false},        {".", false},
-      {"..", false},     {"CON", false},       {"con.txt", false}, {"Nul", false},    {"LPT1", false},
-      {"com9.x", false}, {"CONIN$", false},    {"a:b", false},    {"a:stream", false}, {"COM10", true},
-      {"x/y", false},    {"..x", true},
+      {"a.bmp", true}, {"pallix.dll", true}, {"noext", true}, {"", false},     {".", false},      {"..", false},
+      {"CON", false},  {"con.txt", false},   {"Nul", false},  {"LPT1", false}, {"com9.x", false}, {"CONIN$", false},
+      {"a:b", false},  {"a:stream", false},  {"COM10", true}, {"x/y", false},  {"..x", true},
   };
   for (const auto& c : cases) EXPECT_EQ(c.second, IsSafeLocalName(c.first.c_str())) << "'" << c.first << "'";
   EXPECT_STREQ("a.bmp", LastPathComponent("./1.02.03/Data\\a.bmp"));

@@ -172,11 +172,23 @@ struct Failure {
 TEST_P(TransferTest, AFailedTransferLeavesTheInstalledFileAsItWas) {
   const std::vector<Failure> failures = {
       {"missing on the server", {}, "gone/a.dat", false, ERROR_FILE_NOT_FOUND, {}},
-      {"connection ends early", {"--cut", "1/a.dat=5000"}, "1/a.dat", false, ERROR_HANDLE_EOF,
+      {"connection ends early",
+       {"--cut", "1/a.dat=5000"},
+       "1/a.dat",
+       false,
+       ERROR_HANDLE_EOF,
        {{kKoreanError, "InternetReadFile() error"}}},
-      {"nothing but the announcement", {"--cut", "1/a.dat=0"}, "1/a.dat", false, ERROR_HANDLE_EOF,
+      {"nothing but the announcement",
+       {"--cut", "1/a.dat=0"},
+       "1/a.dat",
+       false,
+       ERROR_HANDLE_EOF,
        {{kKoreanError, "InternetReadFile() error"}}},
-      {"more data than listed", {"--extra", "1/a.dat=10"}, "1/a.dat", true, 0,
+      {"more data than listed",
+       {"--extra", "1/a.dat=10"},
+       "1/a.dat",
+       true,
+       0,
        {{kKoreanError, "InternetReadFile() error"}}},
   };
   install.serverFile("1/a.dat", Pattern(20000, 9));
@@ -314,7 +326,8 @@ TEST_P(TransferTest, AnOverlongLocalPathIsRefused) {
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, TransferTest, ::testing::Values(testkit::TestServer::Ftp, testkit::TestServer::Http),
+INSTANTIATE_TEST_SUITE_P(Transports, TransferTest,
+                         ::testing::Values(testkit::TestServer::Ftp, testkit::TestServer::Http),
                          [](const ::testing::TestParamInfo<testkit::TestServer::Kind>& info) {
                            return std::string(info.param == testkit::TestServer::Ftp ? "Ftp" : "Http");
                          });

@@ -105,7 +105,8 @@ void Installation::setLocalVersion(const std::string& version) {
 
 std::string Installation::localVersion() const {
   char value[64] = "";
-  GetPrivateProfileStringA("UPDATE_DATA", "Version", "", value, sizeof value, (installDir() + "\\kv_update.ini").c_str());
+  GetPrivateProfileStringA("UPDATE_DATA", "Version", "", value, sizeof value,
+                           (installDir() + "\\kv_update.ini").c_str());
   return value;
 }
 

@@ -83,15 +83,15 @@ TEST_P(UpdateTest, TwoVersionsArriveWholeInOrder) {
   EXPECT_EQ("1.00.02", install.localVersion());
   EXPECT_TRUE(boxes.boxes().empty());
 
-  const std::vector<int> expected = {5,             // local version
-                                     6, 7, 8,       // kv_filelist.dat
-                                     6, 7, 8,       // app.exe
-                                     6, 7, 8,       // 3d.dat
-                                     6, 7, 8,       // pallix.dll
-                                     5,             // 1.00.01 done
-                                     6, 7, 8,       // kv_filelist.dat
-                                     6, 7, 8,       // 4.dat
-                                     6, 7, 8,       // Drevan.EXE
+  const std::vector<int> expected = {5,        // local version
+                                     6, 7, 8,  // kv_filelist.dat
+                                     6, 7, 8,  // app.exe
+                                     6, 7, 8,  // 3d.dat
+                                     6, 7, 8,  // pallix.dll
+                                     5,        // 1.00.01 done
+                                     6, 7, 8,  // kv_filelist.dat
+                                     6, 7, 8,  // 4.dat
+                                     6, 7, 8,  // Drevan.EXE
                                      5, 9};
   EXPECT_EQ(expected, EventLog::instance().codes());
 
@@ -172,9 +172,9 @@ TEST_P(UpdateTest, RetryFromInsideTheFailureEventFetchesOnlyWhatIsMissing) {
   EXPECT_EQ(std::vector<int>({6, 7, 8}), versionFileEvents);
   EXPECT_EQ(data4, install.local("Data\\4.dat"));
   EXPECT_EQ("1.00.02", install.localVersion());
-  EXPECT_EQ(std::vector<std::string>({"kv_version.dat", "1.00.02/kv_filelist.dat", "1.00.02/4.dat",
-                                      "1.00.02/Drevan.EXE"}),
-            Normalised(server.served()));
+  EXPECT_EQ(
+      std::vector<std::string>({"kv_version.dat", "1.00.02/kv_filelist.dat", "1.00.02/4.dat", "1.00.02/Drevan.EXE"}),
+      Normalised(server.served()));
 
   std::vector<int> ends;
   for (const EventSeen& e : EventLog::instance().events())
@@ -262,7 +262,9 @@ TEST_P(UpdateTest, WithoutACallbackTheUpdateRunsSilently) {
 TEST_P(UpdateTest, AFolderOutsideTheInstallationIsRefused) {
   const std::vector<std::string> lists = {
       // Each refusal costs a message box; the plain rules have their own table.
-      "1 \"Data\\..\\..\\outside\" a.dat", "1 \"C:\\outside\" a.dat", "\"x/CON\"",
+      "1 \"Data\\..\\..\\outside\" a.dat",
+      "1 \"C:\\outside\" a.dat",
+      "\"x/CON\"",
   };
   install.serverFile("1.00.01/a.dat", "a");
   TestServer server(GetParam(), install.serverDir());

@@ -46,7 +46,8 @@ TEST_F(Drevan, FailedUpdateRetriedByTheCountdownFetchesOnlyWhatIsMissing) {
   for (size_t i = 2; i < countdown.size(); ++i) EXPECT_LT(countdown[i], countdown[i - 1]);
   EXPECT_EQ(9, countdown[1]);
 
-  std::vector<Box> later = AnswerBoxesUntil(drevan->pid(), [&] { return !drevan->running(); }, kExitTimeoutMs);
+  std::vector<Box> later = AnswerBoxesUntil(
+      drevan->pid(), [&] { return !drevan->running(); }, kExitTimeoutMs);
   EXPECT_TRUE(later.empty());
   ASSERT_TRUE(drevan->wait(5000));
   EXPECT_EQ(0u, drevan->exitCode());

@@ -20,13 +20,24 @@ TEST_F(Drevan, StartUpFailuresShowTheirBoxesAndStartNothing) {
   } cases[] = {
       {"empty path", "<><0><127.0.0.1><" + port + "><kit><right>", true, {L"Excutable File Path Not Found.", wrong}},
       {"empty path and address", "<><0><><" + port + "><kit><right>", true, {L"Excutable File Path Not Found.", wrong}},
-      {"empty address", target + "<0><><" + port + "><kit><right>", true, {L"Update Server IP Address Not Found.", wrong}},
+      {"empty address",
+       target + "<0><><" + port + "><kit><right>",
+       true,
+       {L"Update Server IP Address Not Found.", wrong}},
       {"protocol 2", target + "<2><127.0.0.1><" + port + "><kit><right>", true, {wrong}},
-      {"path over 259 characters", "<" + std::string(300, 'x') + "><0><127.0.0.1><" + port + "><kit><right>", true, {wrong}},
-      {"address over 63 characters", target + "<0><" + std::string(70, '1') + "><" + port + "><kit><right>", true, {wrong}},
+      {"path over 259 characters",
+       "<" + std::string(300, 'x') + "><0><127.0.0.1><" + port + "><kit><right>",
+       true,
+       {wrong}},
+      {"address over 63 characters",
+       target + "<0><" + std::string(70, '1') + "><" + port + "><kit><right>",
+       true,
+       {wrong}},
       {"wrong FTP password", target + "<0><127.0.0.1><" + port + "><kit><wrong>", true, {L"connection failed"}},
       {"closed FTP port", target + "<0><127.0.0.1><1><kit><right>", true, {L"connection failed"}},
-      {"missing kv_update.ini", "<><0><127.0.0.1><" + port + "><kit><right>", false,
+      {"missing kv_update.ini",
+       "<><0><127.0.0.1><" + port + "><kit><right>",
+       false,
        {iniMissing, iniMissing, L"Excutable File Path Not Found.", wrong}},
   };
   // Every case runs in its own folder and process; they start together and are answered one by one.
@@ -43,7 +54,8 @@ TEST_F(Drevan, StartUpFailuresShowTheirBoxesAndStartNothing) {
     const Case& c = cases[i];
     DebuggedProcess& drevan = *runs[i];
     SCOPED_TRACE(c.name);
-    std::vector<Box> boxes = AnswerBoxesUntil(drevan.pid(), [&] { return !drevan.running(); }, kExitTimeoutMs);
+    std::vector<Box> boxes = AnswerBoxesUntil(
+        drevan.pid(), [&] { return !drevan.running(); }, kExitTimeoutMs);
     ASSERT_TRUE(drevan.wait(5000));
     EXPECT_EQ(0u, drevan.exitCode());
     std::vector<std::wstring> texts;
@@ -63,9 +75,9 @@ TEST_F(Drevan, WithoutItsLibraryTheLoaderRefusesToStartIt) {
   testkit::TempDir alone;
   CopyFileA(testkit::BinPath("drevan.exe").c_str(), (alone / "drevan.exe").c_str(), FALSE);
   WriteLocalVersion("1.00.00");
-  testkit::RunResult run = testkit::Run(testkit::Quote(alone / "drevan.exe") + " <" + TargetCommand() +
-                                            "><0><127.0.0.1><21><kit><kit>",
-                                        install.path(), 30000);
+  testkit::RunResult run =
+      testkit::Run(testkit::Quote(alone / "drevan.exe") + " <" + TargetCommand() + "><0><127.0.0.1><21><kit><kit>",
+                   install.path(), 30000);
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(0xC0000135u, run.exitCode) << "STATUS_DLL_NOT_FOUND";
   Sleep(1000);

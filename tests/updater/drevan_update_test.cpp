@@ -26,7 +26,8 @@ TEST_F(Drevan, TwoVersionUpdateOverFtpClosesByItselfAndStartsTheTargetOnce) {
   EXPECT_EQ(Wide(u8"프로토콜 : FTP"), ControlText(progress, IDC_PROTOCOL));
   EXPECT_EQ(Wide(u8"서버주소 : 127.0.0.1"), ControlText(progress, IDC_SERVER));
 
-  std::vector<Box> boxes = AnswerBoxesUntil(drevan->pid(), [&] { return !drevan->running(); }, kExitTimeoutMs);
+  std::vector<Box> boxes = AnswerBoxesUntil(
+      drevan->pid(), [&] { return !drevan->running(); }, kExitTimeoutMs);
   ASSERT_TRUE(drevan->wait(5000)) << "drevan did not end after the update";
   EXPECT_TRUE(boxes.empty()) << Utf8(boxes[0].text);
   EXPECT_EQ(0u, drevan->exitCode());
@@ -40,9 +41,15 @@ TEST_F(Drevan, TwoVersionUpdateOverFtpClosesByItselfAndStartsTheTargetOnce) {
   EXPECT_FALSE(testkit::FileExists(install / "pallix.dll"));
   EXPECT_FALSE(testkit::FileExists(install / "drevan.exe"));
 
-  const std::string shownLine = "<" + TargetCommand() + "><0><127.0.0.1><" + std::to_string(ftp.port()) + "><updater>********";
-  std::vector<std::string> expected = {shownLine,   "PATH : " + TargetCommand(), "PROTOCOL : 0", "IP : 127.0.0.1",
-                                       "PORT : " + std::to_string(ftp.port()), "ID : updater", "PASS : ********"};
+  const std::string shownLine =
+      "<" + TargetCommand() + "><0><127.0.0.1><" + std::to_string(ftp.port()) + "><updater>********";
+  std::vector<std::string> expected = {shownLine,
+                                       "PATH : " + TargetCommand(),
+                                       "PROTOCOL : 0",
+                                       "IP : 127.0.0.1",
+                                       "PORT : " + std::to_string(ftp.port()),
+                                       "ID : updater",
+                                       "PASS : ********"};
   EXPECT_EQ(expected, drevan->messages());
   for (const std::string& message : drevan->messages()) EXPECT_EQ(std::string::npos, message.find("s3cret"));
 }
@@ -110,9 +117,9 @@ TEST_F(Drevan, ClosingTheWindowDuringADownloadLeavesNothingBehind) {
           return true;
       return false;
     };
-    ASSERT_TRUE(WaitUntil(
-        [&] { return downloading() && ControlText(progress, IDC_FILE_NAME) == Wide(u8"파일이름 : big.dat"); },
-        kWindowTimeoutMs))
+    ASSERT_TRUE(
+        WaitUntil([&] { return downloading() && ControlText(progress, IDC_FILE_NAME) == Wide(u8"파일이름 : big.dat"); },
+                  kWindowTimeoutMs))
         << "no download started";
     RequestClose(progress);
 

@@ -51,7 +51,7 @@ TEST(ErrorBox, ATimerFailingEveryTickNeverStacksBoxes) {
     watcher.join();
 
     EXPECT_EQ(boxesSeenAtOnce, 1);
-    EXPECT_GT(ticksWhileUp, 3);   // the timer kept firing under the box; its failures were dropped
+    EXPECT_GT(ticksWhileUp, 3);  // the timer kept firing under the box; its failures were dropped
     EXPECT_EQ(caption, "Dorrow");
     EXPECT_EQ(text, "[Microsoft][ODBC Driver Manager] Data source name not found");
     ASSERT_TRUE(windriver::WaitUntil([] { return windriver::MessageBoxes(GetCurrentProcessId()).empty(); }, 3000));

@@ -70,7 +70,7 @@ TEST(Form, ShowModalKeepsTimersRunningAndEndsOnClose) {
     ticker.OnTimer = [&] {
         ++ticks;
         if (ticks == 10) {
-            EXPECT_FALSE(windriver::IsEnabled(owner.Handle()));   // the owner waits for the dialog
+            EXPECT_FALSE(windriver::IsEnabled(owner.Handle()));  // the owner waits for the dialog
             dialog.Close();
         }
     };
@@ -169,7 +169,7 @@ TEST(Controls, CheckBoxStateChangesRunItsClickAndSpinEditClamps) {
     spin.SetValue(5000);
     EXPECT_EQ(spin.Value(), 1440);
     spin.SetText("abc");
-    EXPECT_EQ(spin.Value(), 1);   // no integer: the lower end
+    EXPECT_EQ(spin.Value(), 1);  // no integer: the lower end
     // The arrows move by one within the range.
     spin.SetValue(1440);
     NMUPDOWN nm = {};
@@ -293,7 +293,7 @@ TEST(Controls, ALabelTooWideForItsPlaceIsCutAtTheFieldBesideIt) {
     wide.height = -20;
     form.SetFont(wide);
     struct Case {
-        int fieldLeft;           // where the field on the label's line starts (0: no field there)
+        int fieldLeft;  // where the field on the label's line starts (0: no field there)
         int fieldTop;
     };
     // The label starts at 8,7 in each case; its text needs far more than 64 pixels.
@@ -374,18 +374,18 @@ TEST(Controls, GaugeAndStatusBarShowTheColoursTheProgramSets) {
     form.SetBorderStyle(winkit::BorderStyle::None);
     form.SetClientSize(100, 120);
     winkit::Gauge gauge(form, 10, 0, 18, 100, true);
-    gauge.SetColor(15916757);      // 213, 222, 242
-    gauge.SetBarColor(15443322);   // 122, 165, 235
+    gauge.SetColor(15916757);     // 213, 222, 242
+    gauge.SetBarColor(15443322);  // 122, 165, 235
     gauge.SetProgress(50);
     winkit::StatusBar status(form, 17);
-    status.SetColor(14015715);     // 227, 220, 213
+    status.SetColor(14015715);  // 227, 220, 213
     status.SetSimpleText("");
     form.Show();
     SetWindowPos(form.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     windriver::WaitUntil([] { return false; }, 300);
     UpdateWindow(form.Handle());
-    EXPECT_EQ(ScreenPixel(form.Handle(), 19, 90), RGB(122, 165, 235));   // the filled lower half
-    EXPECT_EQ(ScreenPixel(form.Handle(), 19, 10), RGB(213, 222, 242));   // the empty upper half
+    EXPECT_EQ(ScreenPixel(form.Handle(), 19, 90), RGB(122, 165, 235));  // the filled lower half
+    EXPECT_EQ(ScreenPixel(form.Handle(), 19, 10), RGB(213, 222, 242));  // the empty upper half
     EXPECT_EQ(ScreenPixel(form.Handle(), 60, 112), RGB(227, 220, 213));
 }
 
@@ -398,8 +398,9 @@ TEST(Controls, AnAutoWidthColumnFitsTheLongestTextOnceTheLoopRuns) {
     for (int i = 0; i < 50; ++i) list.AddItem(i == 30 ? "a considerably longer caption than the others" : "row");
     windriver::WaitUntil([] { return false; }, 100);
     int width = static_cast<int>(SendMessageA(list.Handle(), LVM_GETCOLUMNWIDTH, 0, 0));
-    int needed = static_cast<int>(SendMessageA(list.Handle(), LVM_GETSTRINGWIDTHA, 0,
-                                               reinterpret_cast<LPARAM>("a considerably longer caption than the others")));
+    int needed =
+        static_cast<int>(SendMessageA(list.Handle(), LVM_GETSTRINGWIDTHA, 0,
+                                      reinterpret_cast<LPARAM>("a considerably longer caption than the others")));
     EXPECT_GE(width, needed);
     EXPECT_EQ(SendMessageA(list.Handle(), LVM_GETCOLUMNWIDTH, 1, 0), 80);
 }
@@ -415,7 +416,8 @@ TEST(Controls, AnAutoWidthColumnWithShortTextsShowsItsWholeCaption) {
     list.AddSubItem(row, "a\\");
     windriver::WaitUntil([] { return false; }, 100);
     // The header draws a caption with a margin of three edges on either side; less than that cuts it to "p...".
-    int caption = static_cast<int>(SendMessageA(list.Handle(), LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("path")));
+    int caption =
+        static_cast<int>(SendMessageA(list.Handle(), LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("path")));
     EXPECT_GE(SendMessageA(list.Handle(), LVM_GETCOLUMNWIDTH, 1, 0), caption + 6 * GetSystemMetrics(SM_CXEDGE));
 }
 

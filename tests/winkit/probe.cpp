@@ -61,10 +61,14 @@ public:
 
         StatusBar1.SetSimpleText("ready to go");
 
-        auto& show = Popup1.Add("Show/Hide", [this] { Label1.SetCaption("menu show"); }, 5001);
+        auto& show = Popup1.Add(
+            "Show/Hide", [this] { Label1.SetCaption("menu show"); }, 5001);
         show.SetDefault();
         Popup1.Add("-");
-        Popup1.Add("Disabled", [this] { StatusBar1.SetSimpleText("menu disabled ran"); }, 5003).SetEnabled(false);
+        Popup1
+            .Add(
+                "Disabled", [this] { StatusBar1.SetSimpleText("menu disabled ran"); }, 5003)
+            .SetEnabled(false);
 
         OnCloseQuery = [this](bool& canClose) {
             ++closeAsks_;

@@ -54,7 +54,7 @@ TEST_F(Probe, AFailingHandlerShowsTheStandardErrorBox) {
     HWND box = windriver::FindMessageBox(proc_->pid(), "ProbeApp", 5000);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(windriver::MessageBoxText(box), "Probe failure");
-    windriver::Click(Child(204));   // the form is disabled under the box: no second box
+    windriver::Click(Child(204));  // the form is disabled under the box: no second box
     Sleep(300);
     EXPECT_EQ(windriver::MessageBoxes(proc_->pid()).size(), 1u);
     windriver::PressButton(box, IDOK);
@@ -77,7 +77,7 @@ TEST_F(Probe, ListViewStatusBarGridAndGaugeReadFromOutside) {
     EXPECT_EQ(windriver::ListViewSelected(lv), 2);
     EXPECT_EQ(windriver::GetText(Child(207)), "AccountID\tLevel\tMoney\r\nacc1\t300\t");
     EXPECT_EQ(windriver::ProgressMax(Child(208)), 2000);
-    EXPECT_EQ(windriver::ProgressPos(Child(208)), 2000);   // kept within the maximum
+    EXPECT_EQ(windriver::ProgressPos(Child(208)), 2000);  // kept within the maximum
 }
 
 TEST_F(Probe, ComboSortedSelectionAndTyping) {

@@ -46,7 +46,7 @@ TEST(Timer, SettingTheSameValuesChangesNothing) {
     timer.SetEnabled(true);
     windriver::WaitUntil([&] { return !ticks.empty(); }, 4000);
     ASSERT_FALSE(ticks.empty());
-    EXPECT_LT(ticks[0], 1700);   // not restarted at 800 ms, which would put it near 1800 ms
+    EXPECT_LT(ticks[0], 1700);  // not restarted at 800 ms, which would put it near 1800 ms
 }
 
 TEST(Timer, TagCarriesStateAndDisabledTimerStaysQuiet) {
@@ -57,12 +57,14 @@ TEST(Timer, TagCarriesStateAndDisabledTimerStaysQuiet) {
     std::vector<intptr_t> seen;
     countdown.OnTimer = [&] {
         seen.push_back(countdown.Tag);
-        if (countdown.Tag == 0) countdown.SetEnabled(false);
-        else --countdown.Tag;
+        if (countdown.Tag == 0)
+            countdown.SetEnabled(false);
+        else
+            --countdown.Tag;
     };
     countdown.SetEnabled(true);
     windriver::WaitUntil([&] { return !countdown.Enabled(); }, 3000);
-    windriver::WaitUntil([] { return false; }, 200);   // any stray tick would land now
+    windriver::WaitUntil([] { return false; }, 200);  // any stray tick would land now
     EXPECT_EQ(seen, (std::vector<intptr_t>{5, 4, 3, 2, 1, 0}));
 
     winkit::Timer zero(0, true);

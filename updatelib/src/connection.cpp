@@ -18,8 +18,8 @@ int CKVUpdateModule::ConnectWith(HINTERNET& connection, const char* agent, DWORD
     SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(error), nullptr);
     return 0;
   }
-  connection = InternetConnectA(m_hInternet, m_szServerAddress, m_nServerPort, m_szUserName, m_szPassword, service,
-                                0, 0);
+  connection =
+      InternetConnectA(m_hInternet, m_szServerAddress, m_nServerPort, m_szUserName, m_szPassword, service, 0, 0);
   if (!connection) {
     // Taken before the root handle is closed: closing it may change the thread's last error.
     DWORD error = GetLastError();

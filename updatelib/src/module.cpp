@@ -42,8 +42,8 @@ bool NetworkText(DWORD code, char* out, DWORD size) {
     if (ok && out[0]) return true;
   }
   HMODULE wininet = GetModuleHandleA("wininet.dll");
-  return wininet && FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS, wininet, code, 0,
-                                   out, size, nullptr) != 0;
+  return wininet && FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS, wininet, code, 0, out,
+                                   size, nullptr) != 0;
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ int CKVUpdateModule::CheckVersion(char* versionFile) {
 
   int result = 0;
   if (OpenScript(localPath))
-    result = CollectNewVersions(m_LocalVersion.dwPackedVersion, m_NewVersions, UPDATE_MAX_NEW_VERSIONS,
-                                &m_nNewVersionCount);
+    result =
+        CollectNewVersions(m_LocalVersion.dwPackedVersion, m_NewVersions, UPDATE_MAX_NEW_VERSIONS, &m_nNewVersionCount);
   CloseScript();
   DeleteFileA(localPath);
   return result;

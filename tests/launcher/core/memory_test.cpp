@@ -20,13 +20,13 @@ TEST(MemoryFigures, BytesBecomeKibRoundedHalfToEven) {
   } cases[] = {
       {0, 0},
       {511, 0},
-      {512, 0},            // half, even neighbour 0
+      {512, 0},  // half, even neighbour 0
       {513, 1},
-      {1536, 2},           // 1.5 -> 2
-      {2560, 2},           // 2.5 -> 2
+      {1536, 2},  // 1.5 -> 2
+      {2560, 2},  // 2.5 -> 2
       {2147483648ull, 2097152},
-      {1073742336ull, 1048576},  // 1024 * 1,048,576.5
-      {1073743360ull, 1048578},  // 1,048,577.5 -> 1,048,578
+      {1073742336ull, 1048576},    // 1024 * 1,048,576.5
+      {1073743360ull, 1048578},    // 1,048,577.5 -> 1,048,578
       {17179869184ull, 16777216},  // 16 GB: beyond what a 32-bit count holds
   };
   for (const auto& c : cases) EXPECT_EQ(BytesToKib(c.bytes), c.kib) << c.bytes;
@@ -58,7 +58,10 @@ TEST(MemoryFigures, PhysicalTotalMatchesTheMachineAlsoAboveFourGigabytes) {
 TEST(MemoryPressure, FillsElementKWithKPlusOneAndLeavesTheLastElement) {
   std::vector<std::int64_t> work(1001, 0);
   int checks = 0;
-  const std::size_t written = FillWorkArray(work.data(), work.size(), [&] { ++checks; return false; });
+  const std::size_t written = FillWorkArray(work.data(), work.size(), [&] {
+    ++checks;
+    return false;
+  });
   EXPECT_EQ(written, 1000u);
   for (std::size_t k = 0; k < 1000; ++k) ASSERT_EQ(work[k], static_cast<std::int64_t>(k + 1)) << k;
   EXPECT_EQ(work[1000], 0);

@@ -39,10 +39,19 @@ TEST(LauncherText, WaitMustBeADecimalWholeNumber) {
     bool ok;
     int value;
   } cases[] = {
-      {"750", true, 750},       {"+20", true, 20},     {"-5", true, -5},         {"0", true, 0},
-      {"2147483647", true, 2147483647},                {"2147483648", false, 0}, {"", false, 0},
-      {"$10", false, 0},        {"0x10", false, 0},    {" 10", false, 0},        {"10 ", false, 0},
-      {"1e3", false, 0},        {"-", false, 0},
+      {"750", true, 750},
+      {"+20", true, 20},
+      {"-5", true, -5},
+      {"0", true, 0},
+      {"2147483647", true, 2147483647},
+      {"2147483648", false, 0},
+      {"", false, 0},
+      {"$10", false, 0},
+      {"0x10", false, 0},
+      {" 10", false, 0},
+      {"10 ", false, 0},
+      {"1e3", false, 0},
+      {"-", false, 0},
   };
   for (const Case& c : cases) {
     int v = -99;
@@ -72,7 +81,7 @@ TEST(LauncherText, CommandLineIsQuotedLowerCasedWithTheIpInserted) {
        "\"c:\\servers\\game\\gameserver.exe\" 10.0.0.1 55970 10.0.0.1 55960"},
       {"Data\\", "DataServer.exe", "", "10.0.0.1", "\"c:\\servers\\data\\dataserver.exe\" "},
       {"", "A.exe", "/ca:Ip:", "MyHost", "\"c:\\servers\\a.exe\" /camyhost"},  // IP lower-cased too
-      {"", "a.exe", ":ip:", ":IP:x", "\"c:\\servers\\a.exe\" :ip:x"},         // inserted text not searched
+      {"", "a.exe", ":ip:", ":IP:x", "\"c:\\servers\\a.exe\" :ip:x"},          // inserted text not searched
       {"", "a.exe", ":ip::ip:", "", "\"c:\\servers\\a.exe\" "},                // empty IP removes the token
       {"", "a.exe", "::ip:ip:", "1", "\"c:\\servers\\a.exe\" :1ip:"},
   };
@@ -91,8 +100,9 @@ TEST(LauncherRunPlan, OneEntryPerRowInRowOrder) {
   EXPECT_EQ((std::vector<std::string>{"connect.exe", "game.exe"}), plan.exelist);
   EXPECT_EQ((std::vector<std::string>{"d:\\kit\\conn1\\", "d:\\kit\\game\\"}), plan.pathlist);
   EXPECT_EQ((std::vector<std::string>{"750", "abc"}), plan.waitlist);
-  EXPECT_EQ((std::vector<std::string>{"\"d:\\kit\\conn1\\connect.exe\" 55960", "\"d:\\kit\\game\\game.exe\" 1.2.3.4 1"}),
-            plan.execlist);
+  EXPECT_EQ(
+      (std::vector<std::string>{"\"d:\\kit\\conn1\\connect.exe\" 55960", "\"d:\\kit\\game\\game.exe\" 1.2.3.4 1"}),
+      plan.execlist);
   EXPECT_TRUE(BuildRunPlan({}, "D:\\", "x").execlist.empty());
 }
 

@@ -62,14 +62,34 @@ TEST(LauncherStore, SaveWritesTheWholeFileInItsOrderAndReloadGivesTheRowsBack) {
   config.restartInterval = 33;
   SaveConfigFile(ini, config, "10.0.0.1");
 
-  EXPECT_EQ((std::vector<std::string>{
-                "[captions]", "v0v=Connect A", "v1v=Game", "v2v=Empty Params",
-                "[paths]", "v0v=Conn1\\", "v1v=Game\\", "v2v=",
-                "[exenames]", "v0v=Connect.exe", "v1v=GameServer.EXE", "v2v=Data.exe",
-                "[parametrs]", "v0v=55960", "v1v=:IP: nav=1", "v2v=",
-                "[waitintervals]", "v0v=750", "v1v=2000", "v2v=500",
-                "[needrestart]", "v0v=NO", "v1v=YES", "v2v=NO",
-                "[main]", "enableautorestart=1", "restartinterval=33", "ipadd=10.0.0.1"}),
+  EXPECT_EQ((std::vector<std::string>{"[captions]",
+                                      "v0v=Connect A",
+                                      "v1v=Game",
+                                      "v2v=Empty Params",
+                                      "[paths]",
+                                      "v0v=Conn1\\",
+                                      "v1v=Game\\",
+                                      "v2v=",
+                                      "[exenames]",
+                                      "v0v=Connect.exe",
+                                      "v1v=GameServer.EXE",
+                                      "v2v=Data.exe",
+                                      "[parametrs]",
+                                      "v0v=55960",
+                                      "v1v=:IP: nav=1",
+                                      "v2v=",
+                                      "[waitintervals]",
+                                      "v0v=750",
+                                      "v1v=2000",
+                                      "v2v=500",
+                                      "[needrestart]",
+                                      "v0v=NO",
+                                      "v1v=YES",
+                                      "v2v=NO",
+                                      "[main]",
+                                      "enableautorestart=1",
+                                      "restartinterval=33",
+                                      "ipadd=10.0.0.1"}),
             Lines(testkit::ReadFile(ini)));
   EXPECT_FALSE(testkit::FileExists(ini + ".new"));
 
@@ -149,8 +169,7 @@ TEST(LauncherStore, ALongSectionStopsTheLoadKeepsWhatWasReadAndSaysSo) {
        "[exenames]\r\nv0v=a.exe\r\nv1v=extra.exe\r\n"
        "[main]\r\nenableautorestart=1\r\nrestartinterval=99\r\n",
        1, "StartUp.ini was only partly read: [exenames] holds more lines than [captions], which holds 1"},
-      {"no captions",
-       "[paths]\r\nv0v=pa\\\r\n[exenames]\r\nv0v=a.exe\r\n[main]\r\nenableautorestart=1\r\n", 0,
+      {"no captions", "[paths]\r\nv0v=pa\\\r\n[exenames]\r\nv0v=a.exe\r\n[main]\r\nenableautorestart=1\r\n", 0,
        "StartUp.ini was only partly read: [paths] holds more lines than [captions], which holds 0"},
   };
   for (const Case& c : cases) {
@@ -200,11 +219,28 @@ TEST(LauncherStore, HandEditedKeysKeepTheirValuesThroughASave) {
   ExpectRows({{"Alpha", {"a\\", "GameA.exe", "nav=1", "500", "NO"}}, {"Beta", {"b\\", "GameB.exe", "", "700", "YES"}}},
              loaded.rows);
   SaveConfigFile(ini, loaded, "");
-  EXPECT_EQ((std::vector<std::string>{
-                "[captions]", "v0v=Alpha", "v1v=Beta", "[paths]", "v0v=a\\", "v1v=b\\",
-                "[exenames]", "v0v=GameA.exe", "v1v=GameB.exe", "[parametrs]", "v0v=nav=1", "v1v=",
-                "[waitintervals]", "v0v=500", "v1v=700", "[needrestart]", "v0v=NO", "v1v=YES",
-                "[main]", "enableautorestart=0", "restartinterval=20", "ipadd="}),
+  EXPECT_EQ((std::vector<std::string>{"[captions]",
+                                      "v0v=Alpha",
+                                      "v1v=Beta",
+                                      "[paths]",
+                                      "v0v=a\\",
+                                      "v1v=b\\",
+                                      "[exenames]",
+                                      "v0v=GameA.exe",
+                                      "v1v=GameB.exe",
+                                      "[parametrs]",
+                                      "v0v=nav=1",
+                                      "v1v=",
+                                      "[waitintervals]",
+                                      "v0v=500",
+                                      "v1v=700",
+                                      "[needrestart]",
+                                      "v0v=NO",
+                                      "v1v=YES",
+                                      "[main]",
+                                      "enableautorestart=0",
+                                      "restartinterval=20",
+                                      "ipadd="}),
             Lines(testkit::ReadFile(ini)));
 }
 

@@ -36,7 +36,7 @@ class LauncherRun {
   // Opens Stavrun.log without sharing, so the launcher cannot write it; INVALID_HANDLE_VALUE if it could not.
   HANDLE holdLog() const;
 
-  HWND mainWindow() const;   // the main window (found once it exists)
+  HWND mainWindow() const;    // the main window (found once it exists)
   HWND configWindow() const;  // the configuration window
   HWND control(HWND window, const std::string& text, const std::string& cls = "") const;
 

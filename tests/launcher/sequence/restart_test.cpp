@@ -18,7 +18,9 @@ namespace {
 
 std::string Config(const std::string& keep, const std::string& again) {
   return "[captions]\r\nv0v=Keep\r\nv1v=Again\r\n[paths]\r\nv0v=a\\\r\nv1v=b\\\r\n"
-         "[exenames]\r\nv0v=" + keep + "\r\nv1v=" + again + "\r\n[parametrs]\r\nv0v=\r\nv1v=-r\r\n"
+         "[exenames]\r\nv0v=" +
+         keep + "\r\nv1v=" + again +
+         "\r\n[parametrs]\r\nv0v=\r\nv1v=-r\r\n"
          "[waitintervals]\r\nv0v=500\r\nv1v=500\r\n[needrestart]\r\nv0v=NO\r\nv1v=YES\r\n"
          "[main]\r\nenableautorestart=1\r\nrestartinterval=1\r\n";
 }
@@ -120,7 +122,9 @@ TEST_F(Restart, CycleRestartsOnlyTheFlaggedRowAndMemoryRunsMayOverlap) {
   // A second run beside the one the restart cycle has just started.
   windriver::Click(freeButton);
   EXPECT_TRUE(windriver::WaitUntil(
-      [&] { return windriver::StatusText(status, 0) == "Moving some data to SWP." && !windriver::IsEnabled(freeButton); },
+      [&] {
+        return windriver::StatusText(status, 0) == "Moving some data to SWP." && !windriver::IsEnabled(freeButton);
+      },
       5000));
 
   EXPECT_TRUE(launcherharness::WaitProcessGone(firstAgain, 5000));

@@ -72,7 +72,7 @@ std::vector<Record> OfKind(const std::vector<Record>& records, const std::string
 
 // A fake server the launcher does not start; it ends with the test.
 std::unique_ptr<testkit::Process> StartOwnFake(const LauncherRun& run, const std::string& sub, const std::string& exe,
-                                              const std::string& fakeIni) {
+                                               const std::string& fakeIni) {
   const std::string where = run.dir() / sub;
   testkit::MakeDirs(where);
   CopyFileA(testkit::BinPath("fakeserver.exe").c_str(), (where + "\\" + exe).c_str(), FALSE);
@@ -95,11 +95,24 @@ std::vector<std::string> UpTo(const std::vector<std::string>& lines, const std::
 }
 
 const std::vector<std::string> kStartUpWithFile = {
-    "Start",           "SkinLoad OK",   "SplashTimer Enabled OK",     "REad inifile",
-    "REad inifile DONE", "inifile updatefile", "Set tag",               "Create lists..",
-    "BTN2 click..",    "Tray ico add..", "Hide button from Taskbar..", "do timer4..",
-    "Set Pririoty class..", "SplashTimer: OnTimer", "SplashTimer ControlControl OK",
-    "SplashTimer Image FreeStart", "SplashTimer Image FreeEND", "SplashTimer Form - > center\r",
+    "Start",
+    "SkinLoad OK",
+    "SplashTimer Enabled OK",
+    "REad inifile",
+    "REad inifile DONE",
+    "inifile updatefile",
+    "Set tag",
+    "Create lists..",
+    "BTN2 click..",
+    "Tray ico add..",
+    "Hide button from Taskbar..",
+    "do timer4..",
+    "Set Pririoty class..",
+    "SplashTimer: OnTimer",
+    "SplashTimer ControlControl OK",
+    "SplashTimer Image FreeStart",
+    "SplashTimer Image FreeEND",
+    "SplashTimer Form - > center\r",
 };
 
 }  // namespace

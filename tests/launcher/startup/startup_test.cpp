@@ -18,12 +18,12 @@ using launcherharness::LauncherRun;
 namespace {
 
 const std::vector<std::string> kAfterConfig = {
-    "inifile updatefile", "Set tag", "Create lists..", "BTN2 click..", "Tray ico add..",
+    "inifile updatefile",         "Set tag",     "Create lists..",       "BTN2 click..", "Tray ico add..",
     "Hide button from Taskbar..", "do timer4..", "Set Pririoty class..",
 };
 
 const std::vector<std::string> kSplashEnd = {
-    "SplashTimer: OnTimer", "SplashTimer ControlControl OK", "SplashTimer Image FreeStart",
+    "SplashTimer: OnTimer",      "SplashTimer ControlControl OK", "SplashTimer Image FreeStart",
     "SplashTimer Image FreeEND", "SplashTimer Form - > center\r",
 };
 
@@ -60,10 +60,10 @@ TEST(StartUp, EmptyFolderWritesTheDefaultRowsAndWaitsForStart) {
   LauncherRun run("stavrun_su1.exe");
   run.start();
   ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
-  const std::vector<std::string> expected =
-      Join({{"Start", "SkinLoad OK", "SplashTimer Enabled OK", "writing default ini file",
-             "writing default ini file DONE"},
-            kAfterConfig, kSplashEnd});
+  const std::vector<std::string> expected = Join(
+      {{"Start", "SkinLoad OK", "SplashTimer Enabled OK", "writing default ini file", "writing default ini file DONE"},
+       kAfterConfig,
+       kSplashEnd});
   EXPECT_EQ(run.logLines(), expected);
 
   const std::string ini = testkit::ReadFile(run.dir() / "StartUp.ini");
@@ -100,7 +100,8 @@ TEST(StartUp, KnownIpCountsDownAndIsNotWrittenBack) {
   run.start();
   ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
   const std::vector<std::string> expected =
-      Join({{"Start", "SkinLoad OK", "SplashTimer Enabled OK", "REad inifile", "REad inifile DONE"}, kAfterConfig,
+      Join({{"Start", "SkinLoad OK", "SplashTimer Enabled OK", "REad inifile", "REad inifile DONE"},
+            kAfterConfig,
             kSplashEnd});
   EXPECT_EQ(FirstLines(run, expected.size()), expected);
 
@@ -123,9 +124,8 @@ TEST(StartUp, SectionLongerThanCaptionsIsLoggedAndTheStartGoesOn) {
       "[main]\r\nenableautorestart=1\r\nrestartinterval=7\r\n");
   run.start();
   ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
-  const std::vector<std::string> expected =
-      Join({{"Start", "SkinLoad OK", "SplashTimer Enabled OK", "REad inifile", "REad inifile : EXCEPTION!"},
-            kAfterConfig});
+  const std::vector<std::string> expected = Join(
+      {{"Start", "SkinLoad OK", "SplashTimer Enabled OK", "REad inifile", "REad inifile : EXCEPTION!"}, kAfterConfig});
   EXPECT_EQ(FirstLines(run, expected.size()), expected);
   // No IP: manual start.
   HWND main = run.mainWindow();
@@ -159,8 +159,8 @@ TEST(StartUp, ALogThatCannotBeWrittenIsReportedOnceAndTheLauncherGoesOnWithoutIt
   EXPECT_EQ(windriver::MessageBoxText(box).rfind(kLogFailure, 0), 0u) << windriver::MessageBoxText(box);
   // The countdown runs START while the box is up; with no rows the cycle ends at once.
   HWND main = run.mainWindow();
-  EXPECT_TRUE(windriver::WaitUntil(
-      [&] { return windriver::IsVisible(windriver::ChildByClass(main, "SysListView32")); }, 15000));
+  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(windriver::ChildByClass(main, "SysListView32")); },
+                                   15000));
   EXPECT_EQ(windriver::MessageBoxes(run.pid()).size(), 1u);
   CloseHandle(held);
   windriver::PressButton(box, IDOK);
@@ -192,8 +192,8 @@ TEST(StartUp, InAFolderWhereNothingCanBeWrittenTheLauncherStillStartsRunsAndExit
   EXPECT_TRUE(launcherharness::IconPresent(main));
   EXPECT_FALSE(OwnerWindowVisible(run)) << "the launcher has a taskbar button";
   // The splash ends, the countdown runs START, and the program's window is taken.
-  ASSERT_TRUE(windriver::WaitUntil(
-      [&] { return windriver::IsVisible(windriver::ChildByClass(main, "SysListView32")); }, 20000));
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(windriver::ChildByClass(main, "SysListView32")); },
+                                   20000));
   HWND list = windriver::ChildByClass(main, "SysListView32");
   ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewText(list, 0, 1) == "ready"; }, 20000));
   const std::vector<DWORD> started = run.startedPids("a");

@@ -26,7 +26,8 @@ TEST(Shutdown, BeforeAnyProgramRanTheLauncherJustEnds) {
   HWND main = run.mainWindow();
   EXPECT_TRUE(launcherharness::IconPresent(main));
   windriver::Click(run.control(main, "X", "Button"));  // "Shutdown Server"
-  ASSERT_TRUE(run.process().wait(10000)) << "no question expected; boxes: " << windriver::MessageBoxes(run.pid()).size();
+  ASSERT_TRUE(run.process().wait(10000)) << "no question expected; boxes: "
+                                         << windriver::MessageBoxes(run.pid()).size();
   EXPECT_EQ(run.process().exitCode(), 0u);
   EXPECT_FALSE(launcherharness::IconPresent(main));
   EXPECT_FALSE(LogHas(run, "Closing Programm"));

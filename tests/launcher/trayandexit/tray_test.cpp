@@ -60,7 +60,8 @@ class Tray : public ::testing::Test {
 
 TEST_F(Tray, LeftClickTogglesTheMainWindowAndHidesThePrograms) {
   startPrograms();
-  EXPECT_FALSE(windriver::IsVisible(program)) << "the program's window was not hidden at its start\n" << run.log() << run.records("a");
+  EXPECT_FALSE(windriver::IsVisible(program)) << "the program's window was not hidden at its start\n"
+                                              << run.log() << run.records("a");
   windriver::Click(run.control(main, "+", "Button"));  // "Show all"
   ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(program); }, kShowMs));
   EXPECT_TRUE(mainShown()) << "Show all touched the main window";

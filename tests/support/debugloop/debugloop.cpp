@@ -78,7 +78,8 @@ void DebuggedProcess::Loop(const std::string& commandLine, const std::string& wo
           ReadProcessMemory(process_, info.lpDebugStringData, &wide[0], wide.size() * sizeof(wchar_t), &got);
           wide.resize(got / sizeof(wchar_t));
           while (!wide.empty() && wide.back() == L'\0') wide.pop_back();
-          int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+          int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                      nullptr);
           text.resize(n);
           WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), &text[0], n, nullptr, nullptr);
         } else {

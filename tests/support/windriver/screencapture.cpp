@@ -16,7 +16,7 @@ ScreenCapture::ScreenCapture(const RECT& screenRect) : area_(screenRect) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;   // top-down rows
+    info.bmiHeader.biHeight = -height;  // top-down rows
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -28,8 +28,7 @@ ScreenCapture::ScreenCapture(const RECT& screenRect) : area_(screenRect) {
             GdiFlush();
             const auto* bgra = static_cast<const uint8_t*>(bits);
             pixels_.resize(static_cast<size_t>(width) * height);
-            for (size_t i = 0; i < pixels_.size(); ++i)
-                pixels_[i] = Rgb{bgra[4 * i + 2], bgra[4 * i + 1], bgra[4 * i]};
+            for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = Rgb{bgra[4 * i + 2], bgra[4 * i + 1], bgra[4 * i]};
         }
         SelectObject(memory, old);
     }
@@ -39,8 +38,7 @@ ScreenCapture::ScreenCapture(const RECT& screenRect) : area_(screenRect) {
 }
 
 bool ScreenCapture::Contains(int screenX, int screenY) const {
-    return !Empty() && screenX >= area_.left && screenX < area_.right && screenY >= area_.top &&
-           screenY < area_.bottom;
+    return !Empty() && screenX >= area_.left && screenX < area_.right && screenY >= area_.top && screenY < area_.bottom;
 }
 
 Rgb ScreenCapture::At(int screenX, int screenY) const {
@@ -60,12 +58,12 @@ bool ScreenCapture::SaveBmp(const std::string& path) const {
     BITMAPINFOHEADER header{};
     header.biSize = sizeof header;
     header.biWidth = width;
-    header.biHeight = height;   // bottom-up, as most viewers expect
+    header.biHeight = height;  // bottom-up, as most viewers expect
     header.biPlanes = 1;
     header.biBitCount = 24;
     header.biCompression = BI_RGB;
     header.biSizeImage = static_cast<DWORD>(rowBytes) * height;
-    file.bfType = 0x4D42;   // "BM"
+    file.bfType = 0x4D42;  // "BM"
     file.bfOffBits = sizeof file + sizeof header;
     file.bfSize = file.bfOffBits + header.biSizeImage;
     FILE* out = std::fopen(path.c_str(), "wb");

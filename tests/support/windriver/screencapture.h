@@ -40,7 +40,7 @@ public:
 
 private:
     RECT area_{};
-    std::vector<Rgb> pixels_;   // rows top to bottom
+    std::vector<Rgb> pixels_;  // rows top to bottom
 };
 
 }  // namespace windriver

@@ -328,15 +328,13 @@ int ComboSelected(HWND cb) { return static_cast<int>(SendW(cb, CB_GETCURSEL, 0, 
 
 void ComboSelect(HWND cb, int index) {
     SendW(cb, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    PostMessageW(GetParent(cb), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(cb), CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(cb));
+    PostMessageW(GetParent(cb), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(cb), CBN_SELCHANGE), reinterpret_cast<LPARAM>(cb));
 }
 
 void ComboType(HWND cb, const std::string& utf8) {
     std::wstring w = Wide(utf8);
     SendW(cb, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(w.c_str()));
-    PostMessageW(GetParent(cb), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(cb), CBN_EDITCHANGE),
-                 reinterpret_cast<LPARAM>(cb));
+    PostMessageW(GetParent(cb), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(cb), CBN_EDITCHANGE), reinterpret_cast<LPARAM>(cb));
 }
 
 int ProgressPos(HWND pb) { return static_cast<int>(SendW(pb, PBM_GETPOS, 0, 0)); }
