@@ -16,6 +16,36 @@ struct Row {
   std::string image;  // as stored before the run
 };
 
+// The console output of a whole run over the 11 characters and 2 accounts the first test lays out: checked is
+// the last value of the pair display, pairs that of the count shown after it ("" when none is shown).
+std::vector<std::string> RunOverTheFixture(const std::string& checked, const std::string& pairs) {
+  std::vector<std::string> pieces = {"Tarnby v1.0a\r\r\n",
+                                     "Accounts: 2\r\r\n",
+                                     "Characters: 11\r\r\n\r\n",
+                                     "getting inventories...",
+                                     kRefreshes,
+                                     Shown("11/11"),
+                                     "\r\n",
+                                     "getting vaults...",
+                                     kRefreshes,
+                                     Shown("2/2"),
+                                     "\r\n",
+                                     "sorting...(this can take a looong while)",
+                                     kRefreshes,
+                                     Shown(""),
+                                     kNumber,
+                                     " sort comparitions",
+                                     "\r\n",
+                                     "checking dupes...",
+                                     "\r\n",
+                                     "totales dupes: ",
+                                     kRefreshes,
+                                     Shown(checked)};
+  if (!pairs.empty()) pieces.push_back(Shown(pairs));
+  pieces.push_back("\r\n\r\n\r\n");
+  return pieces;
+}
+
 TEST_P(TarnbyRun, WipesEveryCopyWritesInOrderAndLogsEachPair) {
   const Item T1{10, 3, 0x01000000}, T2{7, 3, 0x01000000}, T3{75, 3, 0x01000000};  // three copies
   const Item D1{8, 4, 0x00000500}, D2{9, 4, 0x00000500};                          // two in one inventory
@@ -54,31 +84,7 @@ TEST_P(TarnbyRun, WipesEveryCopyWritesInOrderAndLogsEachPair) {
   const testkit::RunResult run = RunTarnby();
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(0u, run.exitCode) << run.output;
-  EXPECT_TRUE(MatchesTranscript(run.output, {"Tarnby v1.0a\r\r\n",
-                                             "Accounts: 2\r\r\n",
-                                             "Characters: 11\r\r\n\r\n",
-                                             "getting inventories...",
-                                             kRefreshes,
-                                             Shown("11/11"),
-                                             "\r\n",
-                                             "getting vaults...",
-                                             kRefreshes,
-                                             Shown("2/2"),
-                                             "\r\n",
-                                             "sorting...(this can take a looong while)",
-                                             kRefreshes,
-                                             Shown(""),
-                                             kNumber,
-                                             " sort comparitions",
-                                             "\r\n",
-                                             "checking dupes...",
-                                             "\r\n",
-                                             "totales dupes: ",
-                                             kRefreshes,
-                                             Shown("16/16"),
-                                             Shown("8"),
-                                             "\r\n\r\n\r\n"}))
-      << run.output;
+  EXPECT_TRUE(MatchesTranscript(run.output, RunOverTheFixture("16/16", "8"))) << run.output;
 
   // Entries handled, in order: (row index in rows, slot).
   const std::vector<std::pair<size_t, Item>> handled = {
@@ -126,30 +132,7 @@ TEST_P(TarnbyRun, WipesEveryCopyWritesInOrderAndLogsEachPair) {
   EXPECT_EQ(0u, again.exitCode) << again.output;
   EXPECT_EQ(handled.size(), db_->Audit().size());
   EXPECT_EQ("<none>", Log());
-  EXPECT_TRUE(MatchesTranscript(again.output, {"Tarnby v1.0a\r\r\n",
-                                               "Accounts: 2\r\r\n",
-                                               "Characters: 11\r\r\n\r\n",
-                                               "getting inventories...",
-                                               kRefreshes,
-                                               Shown("11/11"),
-                                               "\r\n",
-                                               "getting vaults...",
-                                               kRefreshes,
-                                               Shown("2/2"),
-                                               "\r\n",
-                                               "sorting...(this can take a looong while)",
-                                               kRefreshes,
-                                               Shown(""),
-                                               kNumber,
-                                               " sort comparitions",
-                                               "\r\n",
-                                               "checking dupes...",
-                                               "\r\n",
-                                               "totales dupes: ",
-                                               kRefreshes,
-                                               Shown("3/3"),
-                                               "\r\n\r\n\r\n"}))
-      << again.output;
+  EXPECT_TRUE(MatchesTranscript(again.output, RunOverTheFixture("3/3", ""))) << again.output;
 }
 
 TEST_P(TarnbyRun, EmptyTablesShowZeroAndLeaveNoLog) {
