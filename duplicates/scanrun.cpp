@@ -17,6 +17,7 @@
 #include "imagestore.h"
 #include "itemrules.h"
 #include "log.h"
+#include "scopeexit.h"
 #include "records.h"
 #include "scan.h"
 #include "settings.h"
@@ -45,20 +46,6 @@ struct ScanState {
   std::vector<uint32_t> keys;     // every entry's sort key, sorted once collected
   std::vector<FoundItem> copies;  // the entries whose key occurs more than once
   unsigned long dupeCount = 0;
-};
-
-// Runs its step when the scope ends, also when a failure ends it: the displays then still show the last
-// values they reached before the error line.
-template <typename Step>
-class AtScopeEnd {
- public:
-  explicit AtScopeEnd(Step step) : step_(step) {}
-  ~AtScopeEnd() { step_(); }
-  AtScopeEnd(const AtScopeEnd&) = delete;
-  AtScopeEnd& operator=(const AtScopeEnd&) = delete;
-
- private:
-  Step step_;
 };
 
 std::string SerialText(const FoundItem& e) {
@@ -110,7 +97,7 @@ void LoadRows(ScanState& s, const char* label, const char* statement, const char
   printf("%s", label);
   ProgressDisplay progress;
   progress.Mark();
-  AtScopeEnd flush([&] { progress.Flush(); });
+  corekit::ScopeExit flush([&] { progress.Flush(); });
   odbc::Command& cmd = *s.command;
   cmd.SetCommandText(statement);
   cmd.Execute();
@@ -159,7 +146,7 @@ void SortEntries(ScanState& s) {
   printf("sorting...(this can take a looong while)");
   ProgressDisplay progress;
   progress.Mark();
-  AtScopeEnd flush([&] { progress.Flush(); });
+  corekit::ScopeExit flush([&] { progress.Flush(); });
   const uint32_t comparisons = SortKeys(s.keys, [&](uint32_t count) { progress.Set("%lld sort comparitions", count); });
   if (comparisons > 0) progress.Set("%lld sort comparitions", comparisons);
 }
@@ -204,19 +191,23 @@ void HandleEntry(ScanState& s, const FoundItem& e) {
     row = "character \"" + record.Name + "\" of account \"" + record.AccountID + "\"";
   }
   const std::string notWiped = ": its copy of serial " + SerialText(e) + " is not wiped";
+  // Undoes the update before the run stops; a rollback that fails too must not hide why the run stopped.
+  auto undo = [&s] {
+    try {
+      s.connection.Rollback();
+    } catch (const odbc::Error&) {
+    }
+  };
   long long changed = 0;
   try {
     cmd.Execute();
     changed = cmd.RowsAffected();
   } catch (const odbc::Error& error) {
-    try {
-      s.connection.Rollback();
-    } catch (const odbc::Error&) {
-    }
+    undo();
     throw RunStopped("the update of " + row + " failed (" + error.what() + ")" + notWiped);
   }
   if (changed != 1) {
-    s.connection.Rollback();
+    undo();
     throw RunStopped("the update of " + row +
                      (changed < 0 ? std::string(" could not tell how many rows it changed")
                                   : " changed " + std::to_string(changed) + " rows instead of 1") +
@@ -239,7 +230,7 @@ void CheckEntries(ScanState& s) {
   ProgressDisplay dupes;
   dupes.Mark();
   // Shown last, so that the output (also redirected) ends on the pair count, and an error line below it.
-  AtScopeEnd flush([&] {
+  corekit::ScopeExit flush([&] {
     passes.Flush();
     if (s.dupeCount > 0) dupes.ShowAgain();
   });
