@@ -7,10 +7,10 @@ cp "$KIT_BIN/Stavrun.exe" "$dir/"
 
 # folder, exe name, window title of each stand-in server
 servers=(
-  "ConnectServer ConnectServer.exe Connect_Server_55960"
-  "ConnectServer2 ConnectServer.exe Connect_Server_55962"
-  "DataServer DataServer.exe Data_Server"
-  "GameServer GameServer.exe Game_Server"
+  "Gate Gate.exe Gate_55960"
+  "Gate2 Gate.exe Gate_55962"
+  "Store Store.exe Store"
+  "World World.exe World"
 )
 for entry in "${servers[@]}"; do
   read -r folder exe title <<<"$entry"
@@ -21,9 +21,9 @@ done
 
 # With an IP the launcher counts down from five and starts the four programs by itself.
 printf '%s\r\n' \
-  '[captions]' 'v0v=ConnectServer' 'v1v=ConnectServer 2' 'v2v=DataServer' 'v3v=GameServer' \
-  '[paths]' 'v0v=ConnectServer\' 'v1v=ConnectServer2\' 'v2v=DataServer\' 'v3v=GameServer\' \
-  '[exenames]' 'v0v=ConnectServer.exe' 'v1v=ConnectServer.exe' 'v2v=DataServer.exe' 'v3v=GameServer.exe' \
+  '[captions]' 'v0v=Gate' 'v1v=Gate 2' 'v2v=Store' 'v3v=World' \
+  '[paths]' 'v0v=Gate\' 'v1v=Gate2\' 'v2v=Store\' 'v3v=World\' \
+  '[exenames]' 'v0v=Gate.exe' 'v1v=Gate.exe' 'v2v=Store.exe' 'v3v=World.exe' \
   '[parametrs]' 'v0v=55960' 'v1v=55962' 'v2v=' 'v3v=:IP: 55970 :IP: 55960 55901' \
   '[waitintervals]' 'v0v=750' 'v1v=750' 'v2v=1000' 'v3v=1000' \
   '[needrestart]' 'v0v=NO' 'v1v=NO' 'v2v=YES' 'v3v=NO' \

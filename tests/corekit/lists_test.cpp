@@ -7,15 +7,15 @@ namespace {
 
 TEST(StringList, IndexOfIgnoresLetterCase) {
   corekit::StringList list;
-  list.Add("WorldServer.exe");
+  list.Add("Chat.exe");
   list.Add("65874");
-  list.Add("gameserver.exe");
-  EXPECT_EQ(list.IndexOf("worldserver.EXE"), 0);
-  EXPECT_EQ(list.IndexOf("GAMESERVER.exe"), 2);
+  list.Add("world.exe");
+  EXPECT_EQ(list.IndexOf("chat.EXE"), 0);
+  EXPECT_EQ(list.IndexOf("WORLD.exe"), 2);
   EXPECT_EQ(list.IndexOf("65874"), 1);
   EXPECT_EQ(list.IndexOf("6587"), -1);
-  EXPECT_EQ(list.IndexOf("gameserver.ex"), -1);
-  EXPECT_TRUE(list.Contains("GameServer.Exe"));
+  EXPECT_EQ(list.IndexOf("world.ex"), -1);
+  EXPECT_TRUE(list.Contains("World.Exe"));
 }
 
 TEST(StringList, EditsKeepOrderAndOutOfRangeIsAnError) {

@@ -22,18 +22,18 @@ struct MatchCase {
 
 TEST(ExeNameMatch, ComparesFileNamePartOrWholeTextWithoutCase) {
   const MatchCase cases[] = {
-      {"gameserver.exe", "gameserver.exe", true},
-      {"GameServer.EXE", "gameserver.exe", true},
-      {"gameserver.exe", "GAMESERVER.EXE", true},
-      {"C:\\Servers\\Game\\GameServer.exe", "gameserver.exe", true},
-      {"C:gameserver.exe", "gameserver.exe", true},
-      {"C:\\Servers\\GameServer.exe", "c:\\servers\\gameserver.exe", true},
-      {"C:\\Servers\\GameServer.exe", "servers\\gameserver.exe", false},
-      {"gameserver.exe", "gameserver", false},
-      {"gameserver.exe.bak", "gameserver.exe", false},
-      {"xgameserver.exe", "gameserver.exe", false},
+      {"world.exe", "world.exe", true},
+      {"World.EXE", "world.exe", true},
+      {"world.exe", "WORLD.EXE", true},
+      {"C:\\Servers\\Game\\World.exe", "world.exe", true},
+      {"C:world.exe", "world.exe", true},
+      {"C:\\Servers\\World.exe", "c:\\servers\\world.exe", true},
+      {"C:\\Servers\\World.exe", "servers\\world.exe", false},
+      {"world.exe", "world", false},
+      {"world.exe.bak", "world.exe", false},
+      {"xworld.exe", "world.exe", false},
       {"", "", false},
-      {"gameserver.exe", "", false},
+      {"world.exe", "", false},
       // Only A to Z are folded: other bytes must match exactly.
       {"\xC4server.exe", "\xE4server.exe", false},
   };

@@ -16,15 +16,15 @@ TEST(LauncherText, ListLineValueIsEverythingAfterItsKey) {
     const char* value;
     const char* lowered;
   } cases[] = {
-      {"v0v=ConnectServer", "ConnectServer", "connectserver"},
+      {"v0v=Gate", "Gate", "gate"},
       {"v12v=", "", ""},
       {"v3v=/nav=1 /X", "/nav=1 /X", "/nav=1 /x"},  // a "v=" inside the value stays in it
       // Keys edited by hand into another form: the value stays whole.
       {"V1V=Abc", "Abc", "abc"},
       {"key=Value", "Value", "value"},
       {"x=nav=1", "nav=1", "nav=1"},
-      {"v0=GameServer.exe", "GameServer.exe", "gameserver.exe"},
-      {"GameServer.exe", "GameServer.exe", "gameserver.exe"},  // no key at all
+      {"v0=World.exe", "World.exe", "world.exe"},
+      {"World.exe", "World.exe", "world.exe"},  // no key at all
       {"", "", ""},
   };
   for (const Case& c : cases) {
@@ -77,9 +77,9 @@ TEST(LauncherText, CommandLineIsQuotedLowerCasedWithTheIpInserted) {
     const char* ip;
     const char* line;
   } cases[] = {
-      {"Game\\", "GameServer.EXE", ":IP: 55970 :ip: 55960", "10.0.0.1",
-       "\"c:\\servers\\game\\gameserver.exe\" 10.0.0.1 55970 10.0.0.1 55960"},
-      {"Data\\", "DataServer.exe", "", "10.0.0.1", "\"c:\\servers\\data\\dataserver.exe\" "},
+      {"Game\\", "World.EXE", ":IP: 55970 :ip: 55960", "10.0.0.1",
+       "\"c:\\servers\\game\\world.exe\" 10.0.0.1 55970 10.0.0.1 55960"},
+      {"Data\\", "Store.exe", "", "10.0.0.1", "\"c:\\servers\\data\\store.exe\" "},
       {"", "A.exe", "/ca:Ip:", "MyHost", "\"c:\\servers\\a.exe\" /camyhost"},  // IP lower-cased too
       {"", "a.exe", ":ip:", ":IP:x", "\"c:\\servers\\a.exe\" :ip:x"},          // inserted text not searched
       {"", "a.exe", ":ip::ip:", "", "\"c:\\servers\\a.exe\" "},                // empty IP removes the token

@@ -16,7 +16,7 @@ namespace {
 std::vector<ConfigRow> SampleRows() {
   return {
       {"Connect A", {"Conn1\\", "Connect.exe", "55960", "750", "NO"}},
-      {"Game", {"Game\\", "GameServer.EXE", ":IP: nav=1", "2000", "YES"}},
+      {"Game", {"Game\\", "World.EXE", ":IP: nav=1", "2000", "YES"}},
       {"Empty Params", {"", "Data.exe", "", "500", "NO"}},
   };
 }
@@ -72,7 +72,7 @@ TEST(LauncherStore, SaveWritesTheWholeFileInItsOrderAndReloadGivesTheRowsBack) {
                                       "v2v=",
                                       "[exenames]",
                                       "v0v=Connect.exe",
-                                      "v1v=GameServer.EXE",
+                                      "v1v=World.EXE",
                                       "v2v=Data.exe",
                                       "[parametrs]",
                                       "v0v=55960",
@@ -114,7 +114,7 @@ TEST(LauncherStore, StartLoadLowerCasesEveryListValueAndReloadKeepsTheCase) {
   LoadConfigFile(ini, loaded, true, notes.sink());
   ASSERT_EQ(3u, loaded.rows.size());
   EXPECT_EQ("connect a", loaded.rows[0].caption);
-  EXPECT_EQ("gameserver.exe", loaded.rows[1].exeName());
+  EXPECT_EQ("world.exe", loaded.rows[1].exeName());
   EXPECT_EQ(":ip: nav=1", loaded.rows[1].params());
   EXPECT_EQ("yes", loaded.rows[1].needRestart());
   EXPECT_EQ("HOST", ReadIp(ini));  // the IP is not a list value
