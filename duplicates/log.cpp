@@ -54,11 +54,15 @@ bool LogMessageV(std::string& reason, const char* format, va_list args) {
     return false;
   }
   started = true;
-  const bool written = fputs(buffer, file) >= 0;
+  // The text reaches the file only when the stream's buffer is flushed. Flushed here and checked: a close
+  // can report success although its own flush failed (a full disk), and the line would be cut unnoticed.
+  errno = 0;
+  const bool written = fputs(buffer, file) >= 0 && fflush(file) == 0 && !ferror(file);
   const int writeError = errno;
   const bool closed = fclose(file) == 0;
   if (written && closed) return true;
-  reason = strerror(written ? errno : writeError);
+  const int error = written ? errno : writeError;
+  reason = error != 0 ? strerror(error) : "the text was not written whole";
   return false;
 }
 

@@ -138,7 +138,7 @@ bool IsSameItem(const FoundItem& a, const FoundItem& b) { return a.firstByte == 
 
 void CheckDupes(const std::vector<uint32_t>& sortedKeys, const std::vector<FoundItem>& copies,
                 const std::function<void(uint32_t pass, uint32_t n)>& onPass,
-                const std::function<void(const FoundItem&, const FoundItem&)>& onPair) {
+                const std::function<void(const std::vector<CopyPair>&)>& onPairs) {
   const uint32_t n = static_cast<uint32_t>(sortedKeys.size());
   size_t c = 0;  // the first copy not yet passed
   for (uint32_t i = 0; i < n;) {
@@ -149,10 +149,13 @@ void CheckDupes(const std::vector<uint32_t>& sortedKeys, const std::vector<Found
     // The copies of this key, in the places its keys take in sorted order.
     size_t end = c;
     while (end < copies.size() && copies[end].sortKey == sortedKeys[i]) ++end;
+    std::vector<CopyPair> pairs;
     for (size_t a = c; a < end && i < n; ++a, ++i) {
       onPass(i, n);
-      for (size_t b = a + 1; b < end && IsSameItem(copies[a], copies[b]); ++b) onPair(copies[a], copies[b]);
+      for (size_t b = a + 1; b < end && IsSameItem(copies[a], copies[b]); ++b)
+        pairs.push_back({&copies[a], &copies[b]});
     }
+    if (!pairs.empty()) onPairs(pairs);
     c = end;
   }
   onPass(n, n);

@@ -30,10 +30,18 @@ std::vector<FoundItem> CollectCopies(const std::vector<uint32_t>& sortedKeys,
 inline uint32_t SerialOf(const FoundItem& e) { return __builtin_bswap32(e.sortKey); }
 bool IsSameItem(const FoundItem& a, const FoundItem& b);
 
+// Two copies of one item, in the order they are handled.
+struct CopyPair {
+  const FoundItem* first;
+  const FoundItem* second;
+};
+
 // Passes i = 0 .. n over the n sorted entries (the last only reports); the copies take the places of their
 // keys. Each entry is paired with every following entry that is the same item, up to the first one that is not.
+// onPairs hears every pair of one serial at once, in the order found, after the passes over its copies: the
+// run logs them all before it wipes any of those copies.
 void CheckDupes(const std::vector<uint32_t>& sortedKeys, const std::vector<FoundItem>& copies,
                 const std::function<void(uint32_t pass, uint32_t n)>& onPass,
-                const std::function<void(const FoundItem&, const FoundItem&)>& onPair);
+                const std::function<void(const std::vector<CopyPair>&)>& onPairs);
 
 }  // namespace tarnby

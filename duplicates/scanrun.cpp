@@ -164,8 +164,7 @@ void LogEntry(const ScanState& s, const FoundItem& e) {
 // Wipes the entry's slot in its image and writes the whole image back at once, committed on its own.
 // The update must change exactly the entry's row: otherwise it is undone and the run stops, so the log
 // (whose lines for the entry are already written) never stands for a wipe that did not happen.
-void HandleEntry(ScanState& s, const FoundItem& e) {
-  LogEntry(s, e);
+void WipeEntry(ScanState& s, const FoundItem& e) {
   odbc::Command& cmd = *s.command;
   std::string row;
   if (e.inWarehouse) {
@@ -239,12 +238,21 @@ void CheckEntries(ScanState& s) {
   s.copies = CollectCopies(s.keys, s.warehouses, s.characters);
   CheckDupes(
       s.keys, s.copies, [&](uint32_t i, uint32_t n) { passes.Set("%lld/%lld", i, n); },
-      [&](const FoundItem& first, const FoundItem& second) {
-        ++s.dupeCount;
-        dupes.Set("%lld", s.dupeCount);
-        Log("-------- DUPE --------------------------------\n\n");
-        HandleEntry(s, first);
-        HandleEntry(s, second);
+      [&](const std::vector<CopyPair>& pairs) {
+        // Every block that names one of these copies is in the log whole before the first of them is wiped:
+        // a log that fails on the way (a full disk) stops the run with all of them still in place, so a later
+        // run finds them again, and nothing is wiped that the log does not record.
+        for (const CopyPair& pair : pairs) {
+          ++s.dupeCount;
+          dupes.Set("%lld", s.dupeCount);
+          Log("-------- DUPE --------------------------------\n\n");
+          LogEntry(s, *pair.first);
+          LogEntry(s, *pair.second);
+        }
+        for (const CopyPair& pair : pairs) {
+          WipeEntry(s, *pair.first);
+          WipeEntry(s, *pair.second);
+        }
       });
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, lays out the sample installation and runs one tool on it under Wine:
 #   bash scripts/run.sh stavrun|dorrow|tarnby|drevan
-# With a DISPLAY the tool's windows show there and it runs until you close it; without one it runs
-# under Xvfb and a screenshot is saved under the program's name (build/sample/Dorrow.png, ...).
+# With a DISPLAY the tool's windows show there and it runs until you close it; without one it runs under
+# Xvfb until the run's end shows, and a screenshot of it is saved under the program's name
+# (build/sample/Dorrow.png, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tool="${1:-}"

@@ -133,7 +133,7 @@ TEST(TarnbyConsole, FailureLeavesTheLastValuesAboveTheErrorLine) {
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(1u, run.exitCode);
   ASSERT_EQ(10u, run.rows.size());
-  EXPECT_EQ("checking dupes...0/2", run.rows[7]);
+  EXPECT_EQ("checking dupes...1/2", run.rows[7]);
   EXPECT_EQ("totales dupes: 1", run.rows[8]);
   const std::string error = "ERROR: the update of character \"Eve\" of account \"acc2\" failed (";
   EXPECT_EQ(error, run.rows[9].substr(0, error.size())) << run.rows[9];

@@ -1,13 +1,16 @@
 // tarnby wipes nothing that its log cannot record: an old log that cannot be removed, or a log that cannot be
-// created, stops the run with status 1 before the first wipe.
+// created, stops the run with status 1 before the first wipe; a log that fills the disk stops it before the
+// next wipe.
 #include <windows.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "files.h"
 #include "immutable.h"
+#include "smalldisk.h"
 #include "tarnbyrun.h"
 #include "transcript.h"
 
@@ -103,6 +106,65 @@ TEST_P(TarnbyRun, LogThatCannotBeCreatedStopsTheRunBeforeTheFirstWipe) {
   EXPECT_TRUE(db_->Audit().empty());
   EXPECT_TRUE(bob == db_->Inventory("Bob"));
   EXPECT_TRUE(eve == db_->Inventory("Eve"));
+}
+
+// The disk fills up while the log is written. A pair's block fits; of the three copies of a second item, the
+// first block fits and the second is cut off. Then nothing of that item is wiped, though its first block is
+// whole: every block naming a copy is written before any copy is wiped, so a later run finds all three again.
+TEST_P(TarnbyRun, FullDiskStopsTheRunBeforeTheNextWipe) {
+  const std::string folder = dir_ / "run";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  SmallDisk disk(folder, 8192);
+  if (!disk.Mounted()) GTEST_SKIP() << "no small file system to fill up: " << disk.Failure();
+  WriteIni(GetParam() == GameDb::Sqlite ? "../game.db" : db_->databaseSetting(), "kit", folder);
+  const uint64_t room = disk.FreeBytes();  // what the log can take
+
+  const Item p1{0, 1, 0x00000102}, p2{4, 1, 0x00000102};  // sorts first
+  const Item g{2, 3, 0x00000203};
+  const std::string bob = Image(kInventory, {p1}), eve = Image(kInventory, {p2}), copy = Image(kInventory, {g});
+  db_->AddCharacter("Bob", "a1", bob);
+  db_->AddCharacter("Eve", "a2", eve);
+  const std::string pairBlock = kPairHeader + InventoryLines("a1", "Bob", 0x102) + InventoryLines("a2", "Eve", 0x102);
+  // Each block of the three copies takes two thirds of the room the pair leaves, in lines short enough to be
+  // logged whole.
+  const size_t block = room > 2 * pairBlock.size() ? (room - pairBlock.size()) * 2 / 3 : 0;
+  const size_t nameLength = (block - strlen(kPairHeader)) / 4 - 24;
+  if (block == 0 || nameLength < 2 || nameLength > 1000)
+    GTEST_SKIP() << "the small file system leaves " << room
+                 << " bytes for the log, which this test's lines cannot fill";
+  std::string names[3], accounts[3], lines[3];
+  for (int c = 0; c < 3; ++c) {
+    names[c] = std::string(nameLength - 1, 'N') + std::to_string(c);
+    accounts[c] = std::string(nameLength - 1, 'A') + std::to_string(c);
+    lines[c] = InventoryLines(accounts[c], names[c], 0x203);
+    db_->AddCharacter(names[c], accounts[c], copy);
+  }
+  const std::string firstBlock = kPairHeader + lines[0] + lines[1];
+  const std::string whole =
+      pairBlock + firstBlock + kPairHeader + lines[0] + lines[2] + kPairHeader + lines[1] + lines[2];
+  ASSERT_LT(pairBlock.size() + firstBlock.size(), room);
+  ASSERT_GT(pairBlock.size() + 2 * firstBlock.size(), room);
+
+  const testkit::RunResult run = RunTarnby(folder);
+  const std::string log = Log(folder);
+  EXPECT_EQ(1u, run.exitCode) << run.output;
+  const StoppedRun stopped = SplitAtError(run.output);
+  EXPECT_TRUE(StartsWith(stopped.error, "ERROR: cannot write tarnby.log (")) << run.output;
+  EXPECT_TRUE(EndsWith(stopped.error, "): nothing more is wiped\r\n")) << run.output;
+  // The log ends inside the second block of the three copies, as far as the disk took it.
+  EXPECT_GT(log.size(), pairBlock.size() + firstBlock.size());
+  EXPECT_LT(log.size(), pairBlock.size() + 2 * firstBlock.size());
+  EXPECT_EQ(whole.substr(0, log.size()), log);
+  EXPECT_TRUE(Wiped(bob, 0) == db_->Inventory("Bob"));
+  EXPECT_TRUE(Wiped(eve, 4) == db_->Inventory("Eve"));
+  for (int c = 0; c < 3; ++c) EXPECT_TRUE(copy == db_->Inventory(names[c])) << "copy " << c;
+  std::vector<std::string> written;
+  for (const GameDb::Write& w : db_->Audit()) {
+    written.push_back(w.key);
+    for (int c = 0; c < 3; ++c)
+      if (w.key == names[c]) written.back() = "copy " + std::to_string(c);
+  }
+  EXPECT_EQ((std::vector<std::string>{"Bob", "Eve"}), written);
 }
 
 }  // namespace

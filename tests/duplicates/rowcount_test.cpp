@@ -17,7 +17,7 @@ TEST_P(TarnbyRun, UpdateThatChangesOtherThanOneRowStopsTheRun) {
     const char* what;
     std::function<void(GameDb&)> rows;  // besides Bob of acc1, who holds x
     std::vector<std::string> written;   // keys of the rows written, in order
-    std::string log;                    // the entry blocks before the error line
+    std::string log;                    // before the error line: the pair's block, written whole before any wipe
     std::string error;                  // the error line, less "ERROR: " and its end
   };
   const std::string itsCopy = ": its copy of serial 0x00000102 is not wiped";
@@ -36,7 +36,7 @@ TEST_P(TarnbyRun, UpdateThatChangesOtherThanOneRowStopsTheRun) {
          db.Exec("UPDATE warehouse SET AccountID = NULL");
        },
        {},
-       kPairHeader + WarehouseLines("", 0x102),
+       kPairHeader + WarehouseLines("", 0x102) + InventoryLines("acc1", "Bob", 0x102),
        "the update of the warehouse of account \"\" changed 0 rows instead of 1" + itsCopy},
       {"two characters with one name and account",
        [&](GameDb& db) {
@@ -44,7 +44,7 @@ TEST_P(TarnbyRun, UpdateThatChangesOtherThanOneRowStopsTheRun) {
          db.AddCharacter("Eve", "acc2", other);
        },
        {},
-       kPairHeader + InventoryLines("acc1", "Bob", 0x102),
+       kPairHeader + InventoryLines("acc1", "Bob", 0x102) + InventoryLines("acc2", "Eve", 0x102),
        "the update of character \"Bob\" of account \"acc1\" changed 2 rows instead of 1" + itsCopy},
       {"a character deleted since the load",
        [&](GameDb& db) {

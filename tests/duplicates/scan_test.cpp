@@ -56,7 +56,9 @@ std::vector<std::pair<Where, Where>> Pairs(const std::vector<WarehouseRecord>& w
   std::vector<std::pair<Where, Where>> pairs;
   tarnby::CheckDupes(
       keys, copies, [](uint32_t, uint32_t) {},
-      [&](const FoundItem& a, const FoundItem& b) { pairs.emplace_back(At(a), At(b)); });
+      [&](const std::vector<tarnby::CopyPair>& found) {
+        for (const tarnby::CopyPair& pair : found) pairs.emplace_back(At(*pair.first), At(*pair.second));
+      });
   return pairs;
 }
 
@@ -127,7 +129,7 @@ TEST(Pairing, WarehouseCopyComesBeforeInventoryCopy) {
   EXPECT_EQ(expected, Pairs(warehouses, characters));
 }
 
-// Every pass from 0 to n is shown, and a pair is found in the pass of its first entry in sorted order.
+// Every pass from 0 to n is shown; the pairs of one serial come together, after the passes over its copies.
 TEST(Pairing, PassesRunFromZeroToN) {
   // Keys in sorted order: 0x01000000 (serial 1), 0x02000000 (serial 2) twice, 0x03000000 (serial 3).
   std::vector<CharacterRecord> characters = {Character({{0, 1, 3}, {1, 1, 2}}), Character({{0, 1, 1}, {1, 1, 2}})};
@@ -137,14 +139,15 @@ TEST(Pairing, PassesRunFromZeroToN) {
   std::vector<std::string> events;
   tarnby::CheckDupes(
       keys, copies, [&](uint32_t i, uint32_t n) { events.push_back(std::to_string(i) + "/" + std::to_string(n)); },
-      [&](const FoundItem& a, const FoundItem& b) {
-        events.push_back("pair " + std::to_string(a.row) + std::to_string(b.row));
+      [&](const std::vector<tarnby::CopyPair>& pairs) {
+        for (const tarnby::CopyPair& pair : pairs)
+          events.push_back("pair " + std::to_string(pair.first->row) + std::to_string(pair.second->row));
       });
-  EXPECT_EQ((std::vector<std::string>{"0/4", "1/4", "pair 01", "2/4", "3/4", "4/4"}), events);
+  EXPECT_EQ((std::vector<std::string>{"0/4", "1/4", "2/4", "pair 01", "3/4", "4/4"}), events);
   events.clear();
   tarnby::CheckDupes(
       {}, {}, [&](uint32_t i, uint32_t n) { events.push_back(std::to_string(i) + "/" + std::to_string(n)); },
-      [](const FoundItem&, const FoundItem&) {});
+      [](const std::vector<tarnby::CopyPair>&) {});
   EXPECT_EQ((std::vector<std::string>{"0/0"}), events);
 }
 
