@@ -267,6 +267,49 @@ TEST_F(DorrowWindow, AutoResetLeavesMoneyThatWouldNotFitAndSaysSo) {
   EXPECT_EQ(1000001, db_->Row("Faro")->money);
 }
 
+TEST_F(DorrowWindow, TheLogLineIsTheLastResetOfTheTickAlsoWhenTheTickFails) {
+  db_->Exec("UPDATE Character SET pkLevel = 1 WHERE Name = 'dhalia'");
+  db_->RefuseUpdatesOf("dhalia");
+  DorrowRun run(ConfigText("Meridal", "", "", "300", "0", "1"));
+  run.Start();
+  // Rows come as stored: Aldren, O'Brien, Corvin, dhalia, Elwin, Faro. Clearing dhalia's player-kill state
+  // fails and ends the first tick after Corvin's reset.
+  Click(run.autoreset);  // posted: the failing tick's box opens inside the click
+  HWND box = run.ErrorBox();
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ("Reset char: Corvin - succesfull", run.LogLabel());
+  EXPECT_EQ(1, db_->Row("Aldren")->level);
+  EXPECT_EQ(1, db_->Row("Corvin")->level);
+  EXPECT_EQ(300, db_->Row("Elwin")->level) << "a row after the failure was visited";
+  PressButton(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return run.BoxCount() == 0; }, 5000));
+  EXPECT_EQ(0u, run.Status().find("Autoreset start: ")) << run.Status();
+
+  // A tick whose rows cannot be read leaves the line and the status line as they were.
+  db_->Exec("ALTER TABLE Character RENAME TO CharacterAway");
+  run.TimerTick(false);
+  box = run.ErrorBox();
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ("Reset char: Corvin - succesfull", run.LogLabel());
+  EXPECT_EQ(0u, run.Status().find("Autoreset start: ")) << run.Status();
+  PressButton(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return run.BoxCount() == 0; }, 5000));
+  db_->Exec("ALTER TABLE CharacterAway RENAME TO Character");
+  db_->Exec("DROP TRIGGER refuse_dhalia");
+
+  // A whole tick: its last reset, then the closing status text.
+  run.TimerTick();
+  EXPECT_EQ("Reset char: Elwin - succesfull", run.LogLabel());
+  EXPECT_EQ("Time to next check: about 30 sec.", run.Status());
+  EXPECT_EQ(1, db_->Row("Elwin")->level);
+  EXPECT_EQ(-100, db_->Row("dhalia")->pkTime);
+  // Nobody left to reset: the line is emptied.
+  run.TimerTick();
+  EXPECT_EQ("", run.LogLabel());
+  EXPECT_EQ("Time to next check: about 30 sec.", run.Status());
+  EXPECT_EQ(0, run.BoxCount());
+}
+
 TEST_F(DorrowWindow, TicksGoOnWhileAnErrorBoxWaitsAndTheirFailuresShowInTheWindow) {
   DorrowRun run(ConfigText("Meridal", "", "", "300", "0", "0"));
   run.Start();
