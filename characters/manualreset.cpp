@@ -91,9 +91,7 @@ void TForm1::Button5Click() {
   SetStatus(text::kStartSearching);
   // A character created since the list was read is found too.
   Button1.Click();
-  std::vector<std::string> entries;
-  for (int i = 0; i < cbChars.Count(); ++i) entries.push_back(cbChars.Item(i));
-  int hit = FindCharacterEntry(entries, wanted);
+  int hit = FindCharacterEntry(cbChars.Items(), wanted);
   std::string elapsed = std::to_string(ElapsedTicks(start, GetTickCount()));
   if (hit < 0) {
     SetStatus(text::kSearchMiss + elapsed + text::kMsec);
