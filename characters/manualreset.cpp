@@ -19,7 +19,14 @@ void TForm1::ShowQuickInfo() {
     btnReset.Hide();
     return;
   }
-  std::optional<QuickInfo> info = ReadQuickInfo(VeskQuery, cbChars.Text());
+  std::optional<QuickInfo> info;
+  try {
+    info = ReadQuickInfo(VeskQuery, cbChars.Text());
+  } catch (...) {
+    // The name above the row is already the new one: the row must not go on showing the one chosen before.
+    for (int col = 0; col < 5; ++col) sgInfo.SetCell(col, 1, "");
+    throw;
+  }
   sgInfo.SetCell(0, 1, info ? info->accountId : "");
   sgInfo.SetCell(1, 1, info ? std::to_string(info->level) : "");
   sgInfo.SetCell(2, 1, info ? std::to_string(info->money) : "");

@@ -119,6 +119,23 @@ TEST_F(DorrowWindow, QuickInfoAndResetOfOneCharacterWithAnApostrophe) {
   EXPECT_NE(std::string::npos, run.Grid().find("\r\nacc04\t15\t500\tMage\t")) << run.Grid();
 }
 
+TEST_F(DorrowWindow, ALookupThatFailsEmptiesTheQuickInfoRow) {
+  db_->Insert({"Rich", "acc10", 400, 10, 5000000000LL});
+  DorrowRun run(ConfigText("Meridal", "", ""));
+  run.Start();
+  ComboSelect(run.combo, 0);  // Aldren
+  ASSERT_TRUE(WaitUntil([&] { return run.Grid().find("\r\nacc01\t350\t5000\t") != std::string::npos; }, 5000))
+      << run.Grid();
+  ComboSelect(run.combo, 6);  // Rich, whose money does not fit 32 bits
+  HWND box = run.ErrorBox();
+  ASSERT_NE(nullptr, box);
+  EXPECT_NE(std::string::npos, MessageBoxText(box).find("5000000000")) << MessageBoxText(box);
+  EXPECT_EQ("Rich", GetText(run.combo));
+  EXPECT_EQ("AccountID\tLevel\tMoney\tClass\tMap\r\n\t\t\t\t", run.Grid());
+  PressButton(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return run.BoxCount() == 0; }, 5000));
+}
+
 TEST_F(DorrowWindow, SearchFindsANameInOtherLetterCase) {
   DorrowRun run(ConfigText("Meridal", "", ""));
   run.Start();
