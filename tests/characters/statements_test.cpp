@@ -339,6 +339,20 @@ INSTANTIATE_TEST_SUITE_P(Engines, Statements, ::testing::Values(Engine::Sqlite, 
                            return i.param == Engine::Sqlite ? std::string("Sqlite") : std::string("Postgres");
                          });
 
+TEST(Connection, TheDriversWordsStayWhateverThePasswordSpells) {
+  odbc::Environment env;
+  for (const char* password : {"not", "found", "a"}) {
+    DataComponent query(env);
+    query.SetLogin("NoSuchDsn", "sa", password);
+    try {
+      ReadCharacterNames(query);
+      ADD_FAILURE() << "connected";
+    } catch (const DatabaseError& e) {
+      EXPECT_NE(std::string::npos, std::string(e.what()).find("Data source name not found")) << e.what();
+    }
+  }
+}
+
 TEST(Connection, AnUnknownDataSourceFailsWithTheDriversTextAndNoPassword) {
   odbc::Environment env;
   DataComponent query(env);
