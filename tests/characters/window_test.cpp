@@ -327,6 +327,23 @@ TEST_F(DorrowWindow, TheLogLineIsTheLastResetOfTheTickAlsoWhenTheTickFails) {
   EXPECT_EQ(0, run.BoxCount());
 }
 
+TEST_F(DorrowWindow, TheStatusLineCountsTheCharactersLeftAloneBeforeNamingThem) {
+  for (int i = 0; i < 5; ++i)
+    db_->Insert({"Giant" + std::to_string(i), "acc2" + std::to_string(i), 2147483648LL + i, 10, 5000});
+  // A requirement below zero (a hand-edited file) leaves O'Brien's money out of range as well.
+  DorrowRun run(ConfigText("Meridal", "", "", "100", "-1", "0"));
+  run.Start();
+  run.ClickAndWait(run.autoreset);
+  // The start's own text replaces the first tick's closing text; the timer's next tick shows it.
+  run.TimerTick();
+  EXPECT_EQ(
+      "5 not reset, value beyond 32 bits: Giant0 (cLevel 2147483648), Giant1 (cLevel 2147483649), Giant2 (cLevel "
+      "2147483650) and 2 more. Not reset, money would leave its range: O'Brien. Time to next check: about 30 sec.",
+      run.Status());
+  EXPECT_EQ(2147483648LL, db_->Row("Giant0")->level);
+  EXPECT_EQ(1, db_->Row("Aldren")->level);
+}
+
 TEST_F(DorrowWindow, TicksGoOnWhileAnErrorBoxWaitsAndTheirFailuresShowInTheWindow) {
   DorrowRun run(ConfigText("Meridal", "", "", "300", "0", "0"));
   run.Start();
