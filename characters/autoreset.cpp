@@ -1,5 +1,8 @@
 #include "autoreset.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "characterdb.h"
 #include "groupedwrites.h"
 #include "money.h"
@@ -11,6 +14,16 @@ std::string Joined(const std::vector<std::string>& items) {
   std::string joined;
   for (const std::string& item : items) joined += (joined.empty() ? "" : ", ") + item;
   return joined;
+}
+
+// The rows left alone for a value beyond 32 bits: how many come first, since the status line is cut at the
+// window's edge, then the first few of them.
+std::string BeyondRangeSummary(const std::vector<std::string>& rows) {
+  const size_t named = std::min(rows.size(), kBeyondRangeNamed);
+  std::vector<std::string> first(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(named));
+  std::string summary = std::to_string(rows.size()) + text::kCountNotResetBeyond32Bits + Joined(first);
+  if (rows.size() > named) summary += " and " + std::to_string(rows.size() - named) + " more";
+  return summary + ". ";
 }
 
 }  // namespace
@@ -50,9 +63,9 @@ TickReport RunAutoResetTick(DataComponent& query, DataComponent& command, int32_
     if (wrote) writes.CharacterDone();
   }
   writes.Finish();
+  if (!report.unreadable.empty()) report.statusText += BeyondRangeSummary(report.unreadable);
   if (!report.moneyOutOfRange.empty())
     report.statusText += text::kMoneyOutOfRange + Joined(report.moneyOutOfRange) + ". ";
-  if (!report.unreadable.empty()) report.statusText += text::kValueBeyond32Bits + Joined(report.unreadable) + ". ";
   report.statusText += text::kNextCheck;
   return report;
 }

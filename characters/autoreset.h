@@ -14,6 +14,8 @@ struct TickReport {
 
 // Characters whose updates are committed together.
 constexpr size_t kCharactersPerCommit = 1000;
+// Characters named in the status line among those left alone for a value beyond 32 bits (all are counted).
+constexpr size_t kBeyondRangeNamed = 3;
 
 // One auto-reset pass over every character: reset and charge those at or above level that hold at least
 // gold, and, when pkReset is on, set the player-kill state of every character whose pkLevel is not 3.

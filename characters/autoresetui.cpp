@@ -1,8 +1,10 @@
 // The auto-reset cycle of the main window: the START/STOP toggle, its menu items and the tick.
 #include <exception>
+#include <optional>
 
 #include "autoreset.h"
 #include "mainform.h"
+#include "scopeexit.h"
 #include "texts.h"
 #include "uvar.h"
 
@@ -66,7 +68,14 @@ void TForm1::timerTimer() {
 }
 
 void TForm1::RunTick() {
+  // The pass does not let the window repaint, so only its last log line is ever seen. The label takes just that
+  // one, also when the pass ends in a failure: each setting of the label lays it out and redraws it, and a pass
+  // over many characters would keep the window from answering for as long as that takes, thousands of times over.
+  std::optional<std::string> lastLog;
+  corekit::ScopeExit showLog([this, &lastLog] {
+    if (lastLog) lbLog.SetCaption(*lastLog);
+  });
   TickReport report = RunAutoResetTick(VeskQuery, VeskCmd, ResetLevel, ResetGold, PkReset,
-                                       [this](const std::string& line) { lbLog.SetCaption(line); });
+                                       [&lastLog](const std::string& line) { lastLog = line; });
   SetStatus(report.statusText);
 }

@@ -20,8 +20,9 @@ class DatabaseError : public std::runtime_error {
   bool connectionLost_;
 };
 
-// The password replaced by asterisks wherever it stands whole in text: not run on into letters or digits on
-// either side. Its letters inside other words stay, so a short password leaves the message readable.
+// The password replaced by asterisks where text carries it as a login value, as a driver that echoes the
+// connection string does: the value of "PWD=" or "Password=" (any letter case), bare, in braces or in quotes.
+// Everywhere else the text stays as it is: a password's letters may well spell words of the message itself.
 std::string WithoutPassword(std::string text, const std::string& password);
 
 // One data-access component: its own connection to the data source, opened by the first statement and

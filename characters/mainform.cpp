@@ -1,6 +1,8 @@
 // The main window: construction, the first-show load, the name list and the status line.
 #include "mainform.h"
 
+#include <algorithm>
+
 #include "menuids.h"
 #include "scopeexit.h"
 #include "settings.h"
@@ -119,11 +121,13 @@ void TForm1::LoadCharacterList() {
   // A reload replaces the list (a failed one above leaves it as it was) and keeps what the field showed.
   std::string shown = cbChars.Text();
   bool wasSelected = cbChars.ItemIndex() >= 0;
-  cbChars.Clear();
-  for (const std::string& name : names) cbChars.AddItem(name);
+  cbChars.SetItems(names);
   int again = -1;
-  for (int i = 0; wasSelected && i < cbChars.Count() && again < 0; ++i)
-    if (cbChars.Item(i) == shown) again = i;
+  if (wasSelected) {
+    std::vector<std::string> entries = cbChars.Items();
+    auto at = std::find(entries.begin(), entries.end(), shown);
+    if (at != entries.end()) again = static_cast<int>(at - entries.begin());
+  }
   if (again >= 0) {
     cbChars.SetItemIndex(again);
   } else {

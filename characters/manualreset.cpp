@@ -19,7 +19,14 @@ void TForm1::ShowQuickInfo() {
     btnReset.Hide();
     return;
   }
-  std::optional<QuickInfo> info = ReadQuickInfo(VeskQuery, cbChars.Text());
+  std::optional<QuickInfo> info;
+  try {
+    info = ReadQuickInfo(VeskQuery, cbChars.Text());
+  } catch (...) {
+    // The name above the row is already the new one: the row must not go on showing the one chosen before.
+    for (int col = 0; col < 5; ++col) sgInfo.SetCell(col, 1, "");
+    throw;
+  }
   sgInfo.SetCell(0, 1, info ? info->accountId : "");
   sgInfo.SetCell(1, 1, info ? std::to_string(info->level) : "");
   sgInfo.SetCell(2, 1, info ? std::to_string(info->money) : "");
@@ -91,9 +98,7 @@ void TForm1::Button5Click() {
   SetStatus(text::kStartSearching);
   // A character created since the list was read is found too.
   Button1.Click();
-  std::vector<std::string> entries;
-  for (int i = 0; i < cbChars.Count(); ++i) entries.push_back(cbChars.Item(i));
-  int hit = FindCharacterEntry(entries, wanted);
+  int hit = FindCharacterEntry(cbChars.Items(), wanted);
   std::string elapsed = std::to_string(ElapsedTicks(start, GetTickCount()));
   if (hit < 0) {
     SetStatus(text::kSearchMiss + elapsed + text::kMsec);

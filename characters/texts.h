@@ -35,6 +35,7 @@ inline constexpr const char* kAutoresetStoped = "Autoreset stoped: ";
 inline constexpr const char* kNextCheck = "Time to next check: about 30 sec.";
 inline constexpr const char* kMoneyOutOfRange = "Not reset, money would leave its range: ";
 inline constexpr const char* kValueBeyond32Bits = "Not reset, value beyond 32 bits: ";
+inline constexpr const char* kCountNotResetBeyond32Bits = " not reset, value beyond 32 bits: ";
 inline constexpr const char* kCheckFailed = "Autoreset check failed: ";
 inline constexpr const char* kStart = "START";
 inline constexpr const char* kStop = "STOP";

@@ -1,8 +1,22 @@
 #include "combobox.h"
 
+#include <algorithm>
+
 #include "coreerror.h"
 
 namespace winkit {
+
+namespace {
+unsigned char FoldedLetter(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+bool FoldedLess(const std::string* a, const std::string* b) {
+    return std::lexicographical_compare(a->begin(), a->end(), b->begin(), b->end(),
+                                        [](char x, char y) { return FoldedLetter(x) < FoldedLetter(y); });
+}
+}  // namespace
 
 ComboBox::ComboBox(Container& parent, int left, int top, int width, bool sorted) {
     Create(&parent, "COMBOBOX",
@@ -11,26 +25,58 @@ ComboBox::ComboBox(Container& parent, int left, int top, int width, bool sorted)
     Subclass();
 }
 
-int ComboBox::Count() const { return static_cast<int>(SendMessageA(handle_, CB_GETCOUNT, 0, 0)); }
+LRESULT ComboBox::ListCall(UINT msg, WPARAM wParam, LPARAM lParam) const {
+    return CallWindowProcA(oldProc_, handle_, msg, wParam, lParam);
+}
+
+int ComboBox::Count() const { return static_cast<int>(ListCall(CB_GETCOUNT, 0, 0)); }
 
 int ComboBox::AddItem(const std::string& text) {
-    int at = static_cast<int>(SendMessageA(handle_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    int at = static_cast<int>(ListCall(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
     if (selected_ >= 0 && at <= selected_) ++selected_;
     return at;
 }
 
 std::string ComboBox::Item(int index) const {
     if (index < 0 || index >= Count()) corekit::ThrowIndexError(index);
-    int n = static_cast<int>(SendMessageA(handle_, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0));
+    int n = static_cast<int>(ListCall(CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0));
     std::string s(static_cast<size_t>(n) + 1, '\0');
-    SendMessageA(handle_, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&s[0]));
-    s.resize(static_cast<size_t>(n));
+    n = static_cast<int>(ListCall(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&s[0])));
+    s.resize(static_cast<size_t>(n > 0 ? n : 0));
     return s;
 }
 
+std::vector<std::string> ComboBox::Items() const {
+    std::vector<std::string> items;
+    const int count = Count();
+    items.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) items.push_back(Item(i));
+    return items;
+}
+
 void ComboBox::Clear() {
-    SendMessageA(handle_, CB_RESETCONTENT, 0, 0);
+    ListCall(CB_RESETCONTENT, 0, 0);
     selected_ = -1;
+}
+
+void ComboBox::SetItems(const std::vector<std::string>& items) {
+    std::vector<const std::string*> order;
+    order.reserve(items.size());
+    size_t characters = 0;
+    for (const std::string& item : items) {
+        order.push_back(&item);
+        characters += item.size() + 1;
+    }
+    // A sorted list places each entry by its own rule; handed over close to that order, nearly every entry
+    // lands at the end and nothing has to move up to make room for it.
+    if (GetWindowLongA(handle_, GWL_STYLE) & CBS_SORT) std::sort(order.begin(), order.end(), FoldedLess);
+    SendMessageA(handle_, WM_SETREDRAW, FALSE, 0);
+    Clear();
+    // The control keeps its texts as wide characters.
+    ListCall(CB_INITSTORAGE, items.size(), static_cast<LPARAM>(characters * sizeof(WCHAR)));
+    for (const std::string* item : order) ListCall(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item->c_str()));
+    SendMessageA(handle_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(handle_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 int ComboBox::ItemIndex() const { return selected_; }

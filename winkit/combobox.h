@@ -2,6 +2,7 @@
 // A drop-down list with an edit field, optionally kept sorted.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "control.h"
 
@@ -14,7 +15,12 @@ public:
     int Count() const;
     int AddItem(const std::string& text);  // returns the index it took
     std::string Item(int index) const;
+    // Every entry, in the list's order.
+    std::vector<std::string> Items() const;
     void Clear();
+    // Replaces every entry with items (sorted in, when the list is sorted). A long list goes in at
+    // once: room for all of it is made first, and the control is drawn once, at the end.
+    void SetItems(const std::vector<std::string>& items);
 
     // -1 when no entry is selected (also after text was typed into the field).
     int ItemIndex() const;
@@ -26,6 +32,10 @@ public:
     HBRUSH CtlColor(HDC dc) override;
 
 private:
+    // A list message straight to the control's own procedure. Nothing of ours needs to see it, and
+    // our subclass procedure looks the object up for every message it sees: a window property,
+    // which under Wine costs a round trip to the server, paid once for each entry of a long list.
+    LRESULT ListCall(UINT msg, WPARAM wParam, LPARAM lParam) const;
     int selected_ = -1;
 };
 

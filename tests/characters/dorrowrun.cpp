@@ -88,14 +88,17 @@ void SendAndWait(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
 
 void DorrowRun::ClickAndWait(HWND button) { SendAndWait(button, BM_CLICK, 0, 0); }
 
-void DorrowRun::TimerTick() {
+void DorrowRun::TimerTick(bool wait) {
   // The auto-reset timer is the only timer Dorrow creates, so the window layer gives it the first id.
   const UINT_PTR autoResetTimer = 1;
   HWND timers = nullptr;
   while ((timers = FindWindowExA(HWND_MESSAGE, timers, winkit::kTimerWindowClass, nullptr)) != nullptr)
     if (ProcessOf(timers) == pid()) break;
   ASSERT_NE(nullptr, timers) << "Dorrow's timer window is missing";
-  SendAndWait(timers, WM_TIMER, autoResetTimer, 0);
+  if (wait)
+    SendAndWait(timers, WM_TIMER, autoResetTimer, 0);
+  else
+    PostMessageA(timers, WM_TIMER, autoResetTimer, 0);
 }
 
 void DorrowRun::Menu(unsigned id) { SendAndWait(main, WM_COMMAND, id, 0); }

@@ -38,8 +38,9 @@ class DorrowRun {
   // Clicks a button and returns once the program has handled the click (use windriver::Click for a
   // button that opens a modal window).
   void ClickAndWait(HWND button);
-  // Delivers the auto-reset timer's tick now instead of in 30 seconds, and waits for it.
-  void TimerTick();
+  // Delivers the auto-reset timer's tick now instead of in 30 seconds, and waits for it; without wait it only
+  // posts it (for a tick whose failure opens the error box, which would keep the wait going).
+  void TimerTick(bool wait = true);
   // Chooses an item of the notification menu (or the About item) and waits for it.
   void Menu(unsigned id);
 

@@ -55,23 +55,32 @@ TEST(Search, ElapsedTimeAcrossTheTickCountWrap) {
   EXPECT_EQ(0u, ElapsedTicks(7u, 7u));
 }
 
-TEST(Password, MaskedWhereItStandsWholeAndNowhereElse) {
+TEST(Password, MaskedWhereTheTextCarriesItAsALoginValueAndNowhereElse) {
   struct Case {
     const char* text;
     const char* password;
     const char* shown;
   } cases[] = {
-      // A short password leaves the words that hold its letters readable.
+      // The words of a message that does not carry the login stay, whatever the password spells.
+      {"IM002 [unixODBC][Driver Manager]Data source name not found and no default driver specified", "not",
+       "IM002 [unixODBC][Driver Manager]Data source name not found and no default driver specified"},
+      {"IM002 [unixODBC][Driver Manager]Data source name not found and no default driver specified", "found",
+       "IM002 [unixODBC][Driver Manager]Data source name not found and no default driver specified"},
       {"FATAL: password authentication failed for user \"sa\"", "a",
        "FATAL: password authentication failed for user \"sa\""},
-      {"login failed for sa with s3cret", "s3cret", "login failed for sa with ***"},
+      // An echoed connection string: the login value goes, in any letter case and any of its forms.
       {"PWD=a;UID=sa", "a", "PWD=***;UID=sa"},
-      {"password 'a' refused, 'a' again", "a", "password '***' refused, '***' again"},
-      {"a", "a", "***"},
-      {"s3crets3cret x", "s3cret", "s3crets3cret x"},
-      // Edges of the password that are no letter or digit end it whatever stands beside them.
-      {"key=p;w!x", "p;w!", "key=***x"},
-      {"unchanged", "", "unchanged"},
+      {"DSN=Meridal;UID=not;PWD=not", "not", "DSN=Meridal;UID=not;PWD=***"},
+      {"Provider=MSDASQL.1;Password=s3cret;Persist Security Info=True", "s3cret",
+       "Provider=MSDASQL.1;Password=***;Persist Security Info=True"},
+      {"bad attribute pwd = s3cret in the string", "s3cret", "bad attribute pwd = *** in the string"},
+      {"DSN=x;PWD={p;w}}d};APP=y", "p;w}d", "DSN=x;PWD=***;APP=y"},
+      {"password='a b' refused", "a b", "password=*** refused"},
+      {"key=p;w!x PWD=p;w!x", "p;w!", "key=p;w!x PWD=***x"},
+      // Another value, or the password only as the start of one, is not the login value.
+      {"PWD=s3cret2;PWD=s3crets3cret", "s3cret", "PWD=s3cret2;PWD=s3crets3cret"},
+      {"NOPWD=s3cret", "s3cret", "NOPWD=s3cret"},
+      {"unchanged PWD=x", "", "unchanged PWD=x"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.shown, WithoutPassword(c.text, c.password)) << c.text;
 }

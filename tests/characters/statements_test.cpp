@@ -180,7 +180,10 @@ TEST_P(Statements, ValuesBeyond32BitsLeaveTheirRowAsItIsAndAreNamed) {
   std::vector<std::string> unreadable = report.unreadable;
   std::sort(unreadable.begin(), unreadable.end());
   EXPECT_EQ((std::vector<std::string>{"Giant (cLevel 2147483648)", "Rich (Money 5000000000)"}), unreadable);
-  EXPECT_EQ(0u, report.statusText.find("Not reset, value beyond 32 bits: ")) << report.statusText;
+  // Both named after their count.
+  EXPECT_EQ(0u, report.statusText.find("2 not reset, value beyond 32 bits: ")) << report.statusText;
+  for (const std::string& row : unreadable) EXPECT_NE(std::string::npos, report.statusText.find(row));
+  EXPECT_EQ(std::string::npos, report.statusText.find(" more")) << report.statusText;
 
   // The batch's row source hands the level it cannot take over as such.
   std::vector<LevelRow> levels = ReadLevels(query_);
@@ -200,6 +203,30 @@ TEST_P(Statements, ValuesBeyond32BitsLeaveTheirRowAsItIsAndAreNamed) {
   ResetCharacter(command_, "Faro");  // the refused read left no lock behind
   EXPECT_EQ(1, db_->Row("Faro")->level);
   EXPECT_EQ(1, ReadQuickInfo(query_, "Aldren")->level);
+}
+
+TEST_P(Statements, ManyRowsBeyond32BitsAreCountedFirstAndTheFirstFewNamed) {
+  db_->WidenIntegers();
+  for (int i = 0; i < 5; ++i)
+    db_->Insert({"Rich" + std::to_string(i), "acc1" + std::to_string(i), 400, 10, 5000000000LL + i});
+  TickReport report;
+  Log(300, 0, false, &report);
+  ASSERT_EQ(5u, report.unreadable.size());
+  const std::string head = "5 not reset, value beyond 32 bits: ";
+  const std::string tail = " and 2 more. Time to next check: about 30 sec.";
+  const std::string& status = report.statusText;
+  ASSERT_EQ(head, status.substr(0, head.size())) << status;
+  ASSERT_LT(head.size() + tail.size(), status.size()) << status;
+  EXPECT_EQ(tail, status.substr(status.size() - tail.size())) << status;
+  // Three of the five, each once, between the count and the rest.
+  std::string named = status.substr(head.size(), status.size() - head.size() - tail.size());
+  int shown = 0;
+  for (int i = 0; i < 5; ++i) {
+    std::string row = "Rich" + std::to_string(i) + " (Money 500000000" + std::to_string(i) + ")";
+    if (named.find(row) != std::string::npos) ++shown;
+  }
+  EXPECT_EQ(3, shown) << status;
+  EXPECT_EQ(2u, std::count(named.begin(), named.end(), ',')) << status;
 }
 
 TEST_P(Statements, RowsWithoutANameAreLeftOutAndNoOtherRowIsTouched) {
@@ -338,6 +365,20 @@ INSTANTIATE_TEST_SUITE_P(Engines, Statements, ::testing::Values(Engine::Sqlite, 
                          [](const ::testing::TestParamInfo<Engine>& i) {
                            return i.param == Engine::Sqlite ? std::string("Sqlite") : std::string("Postgres");
                          });
+
+TEST(Connection, TheDriversWordsStayWhateverThePasswordSpells) {
+  odbc::Environment env;
+  for (const char* password : {"not", "found", "a"}) {
+    DataComponent query(env);
+    query.SetLogin("NoSuchDsn", "sa", password);
+    try {
+      ReadCharacterNames(query);
+      ADD_FAILURE() << "connected";
+    } catch (const DatabaseError& e) {
+      EXPECT_NE(std::string::npos, std::string(e.what()).find("Data source name not found")) << e.what();
+    }
+  }
+}
 
 TEST(Connection, AnUnknownDataSourceFailsWithTheDriversTextAndNoPassword) {
   odbc::Environment env;

@@ -119,6 +119,23 @@ TEST_F(DorrowWindow, QuickInfoAndResetOfOneCharacterWithAnApostrophe) {
   EXPECT_NE(std::string::npos, run.Grid().find("\r\nacc04\t15\t500\tMage\t")) << run.Grid();
 }
 
+TEST_F(DorrowWindow, ALookupThatFailsEmptiesTheQuickInfoRow) {
+  db_->Insert({"Rich", "acc10", 400, 10, 5000000000LL});
+  DorrowRun run(ConfigText("Meridal", "", ""));
+  run.Start();
+  ComboSelect(run.combo, 0);  // Aldren
+  ASSERT_TRUE(WaitUntil([&] { return run.Grid().find("\r\nacc01\t350\t5000\t") != std::string::npos; }, 5000))
+      << run.Grid();
+  ComboSelect(run.combo, 6);  // Rich, whose money does not fit 32 bits
+  HWND box = run.ErrorBox();
+  ASSERT_NE(nullptr, box);
+  EXPECT_NE(std::string::npos, MessageBoxText(box).find("5000000000")) << MessageBoxText(box);
+  EXPECT_EQ("Rich", GetText(run.combo));
+  EXPECT_EQ("AccountID\tLevel\tMoney\tClass\tMap\r\n\t\t\t\t", run.Grid());
+  PressButton(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return run.BoxCount() == 0; }, 5000));
+}
+
 TEST_F(DorrowWindow, SearchFindsANameInOtherLetterCase) {
   DorrowRun run(ConfigText("Meridal", "", ""));
   run.Start();
@@ -265,6 +282,66 @@ TEST_F(DorrowWindow, AutoResetLeavesMoneyThatWouldNotFitAndSaysSo) {
   EXPECT_EQ(1, db_->Row("Corvin")->level);
   EXPECT_EQ(1000, db_->Row("Corvin")->money);
   EXPECT_EQ(1000001, db_->Row("Faro")->money);
+}
+
+TEST_F(DorrowWindow, TheLogLineIsTheLastResetOfTheTickAlsoWhenTheTickFails) {
+  db_->Exec("UPDATE Character SET pkLevel = 1 WHERE Name = 'dhalia'");
+  db_->RefuseUpdatesOf("dhalia");
+  DorrowRun run(ConfigText("Meridal", "", "", "300", "0", "1"));
+  run.Start();
+  // Rows come as stored: Aldren, O'Brien, Corvin, dhalia, Elwin, Faro. Clearing dhalia's player-kill state
+  // fails and ends the first tick after Corvin's reset.
+  Click(run.autoreset);  // posted: the failing tick's box opens inside the click
+  HWND box = run.ErrorBox();
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ("Reset char: Corvin - succesfull", run.LogLabel());
+  EXPECT_EQ(1, db_->Row("Aldren")->level);
+  EXPECT_EQ(1, db_->Row("Corvin")->level);
+  EXPECT_EQ(300, db_->Row("Elwin")->level) << "a row after the failure was visited";
+  PressButton(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return run.BoxCount() == 0; }, 5000));
+  EXPECT_EQ(0u, run.Status().find("Autoreset start: ")) << run.Status();
+
+  // A tick whose rows cannot be read leaves the line and the status line as they were.
+  db_->Exec("ALTER TABLE Character RENAME TO CharacterAway");
+  run.TimerTick(false);
+  box = run.ErrorBox();
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ("Reset char: Corvin - succesfull", run.LogLabel());
+  EXPECT_EQ(0u, run.Status().find("Autoreset start: ")) << run.Status();
+  PressButton(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return run.BoxCount() == 0; }, 5000));
+  db_->Exec("ALTER TABLE CharacterAway RENAME TO Character");
+  db_->Exec("DROP TRIGGER refuse_dhalia");
+
+  // A whole tick: its last reset, then the closing status text.
+  run.TimerTick();
+  EXPECT_EQ("Reset char: Elwin - succesfull", run.LogLabel());
+  EXPECT_EQ("Time to next check: about 30 sec.", run.Status());
+  EXPECT_EQ(1, db_->Row("Elwin")->level);
+  EXPECT_EQ(-100, db_->Row("dhalia")->pkTime);
+  // Nobody left to reset: the line is emptied.
+  run.TimerTick();
+  EXPECT_EQ("", run.LogLabel());
+  EXPECT_EQ("Time to next check: about 30 sec.", run.Status());
+  EXPECT_EQ(0, run.BoxCount());
+}
+
+TEST_F(DorrowWindow, TheStatusLineCountsTheCharactersLeftAloneBeforeNamingThem) {
+  for (int i = 0; i < 5; ++i)
+    db_->Insert({"Giant" + std::to_string(i), "acc2" + std::to_string(i), 2147483648LL + i, 10, 5000});
+  // A requirement below zero (a hand-edited file) leaves O'Brien's money out of range as well.
+  DorrowRun run(ConfigText("Meridal", "", "", "100", "-1", "0"));
+  run.Start();
+  run.ClickAndWait(run.autoreset);
+  // The start's own text replaces the first tick's closing text; the timer's next tick shows it.
+  run.TimerTick();
+  EXPECT_EQ(
+      "5 not reset, value beyond 32 bits: Giant0 (cLevel 2147483648), Giant1 (cLevel 2147483649), Giant2 (cLevel "
+      "2147483650) and 2 more. Not reset, money would leave its range: O'Brien. Time to next check: about 30 sec.",
+      run.Status());
+  EXPECT_EQ(2147483648LL, db_->Row("Giant0")->level);
+  EXPECT_EQ(1, db_->Row("Aldren")->level);
 }
 
 TEST_F(DorrowWindow, TicksGoOnWhileAnErrorBoxWaitsAndTheirFailuresShowInTheWindow) {
