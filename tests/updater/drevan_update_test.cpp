@@ -32,7 +32,7 @@ TEST_F(Drevan, TwoVersionUpdateOverFtpClosesByItselfAndStartsTheTargetOnce) {
   EXPECT_TRUE(boxes.empty()) << Utf8(boxes[0].text);
   EXPECT_EQ(0u, drevan->exitCode());
 
-  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
+  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(*drevan));
   EXPECT_NE(std::string::npos, Ini().find("Version=1.00.02"));
   EXPECT_EQ(readme, testkit::ReadFile(install / "readme.txt"));
   EXPECT_EQ(map, testkit::ReadFile(install / "Data\\map.dat"));
@@ -87,7 +87,7 @@ TEST_F(Drevan, HttpUpdateWithAMissingFileThenCancelKeepsTheLastCompletedVersion)
   Click(retry, IDC_CANCEL_UPDATE);
   ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
   EXPECT_EQ(0u, drevan->exitCode());
-  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
+  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(*drevan));
   std::string ini = Ini();
   EXPECT_NE(std::string::npos, ini.find("SkipUpdate=1")) << ini;
   EXPECT_NE(std::string::npos, ini.find("Version=1.00.01")) << ini;
@@ -125,7 +125,7 @@ TEST_F(Drevan, ClosingTheWindowDuringADownloadLeavesNothingBehind) {
 
     ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
     EXPECT_EQ(0u, drevan->exitCode());
-    EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
+    EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(*drevan));
     EXPECT_EQ(std::vector<std::string>({"big.dat", "kv_update.ini", "started.txt"}),
               testkit::FolderNames(install.path()));
     EXPECT_EQ(installed, testkit::ReadFile(install / "big.dat"));
@@ -149,15 +149,14 @@ TEST_F(Drevan, AlreadyUpToDateWaitsForTheUserAndIgnoresEnterAndEsc) {
 
   PressKey(progress, VK_RETURN);
   PressKey(progress, VK_ESCAPE);
-  Sleep(1000);
-  EXPECT_TRUE(IsWindow(progress));
+  ASSERT_TRUE(WaitForProgressWindowToCatchUp(progress, kWindowTimeoutMs)) << "Enter or Esc ended the window";
   EXPECT_TRUE(drevan->running());
   EXPECT_FALSE(testkit::FileExists(install / "started.txt"));
 
   RequestClose(progress);
   ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
   EXPECT_EQ(0u, drevan->exitCode());
-  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
+  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(*drevan));
 }
 
 }  // namespace

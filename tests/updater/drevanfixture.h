@@ -2,6 +2,7 @@
 // started under the debugger loop in the installation, and the record of the program it starts.
 #pragma once
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -53,6 +54,19 @@ inline bool Contains(const std::vector<std::wstring>& lines, const std::wstring&
   return false;
 }
 
+// Whether a program that the process started (drevan's target) is still running.
+inline bool ChildRunning(DWORD parentPid) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  bool found = false;
+  for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
+    found = entry.th32ParentProcessID == parentPid && entry.th32ProcessID != parentPid;
+  CloseHandle(snapshot);
+  return found;
+}
+
 class Drevan : public testing::Test {
  protected:
   testkit::TempDir install;
@@ -63,8 +77,9 @@ class Drevan : public testing::Test {
     return testkit::Quote(testkit::BinPath("drevan_target.exe")) + " --after \"update done\"  x";
   }
 
-  void WriteLocalVersion(const std::string& version) {
-    testkit::WriteFile(install / "kv_update.ini", "[UPDATE_DATA]\r\nVersion=" + version + "\r\n");
+  // kv_update.ini with the installed version and any further lines of its section.
+  void WriteLocalVersion(const std::string& version, const std::string& moreLines = "") {
+    testkit::WriteFile(install / "kv_update.ini", "[UPDATE_DATA]\r\nVersion=" + version + "\r\n" + moreLines);
   }
 
   void ServerFile(const std::string& relative, const std::string& bytes) {
@@ -83,12 +98,14 @@ class Drevan : public testing::Test {
            user + "><" + password + ">";
   }
 
-  // The command lines the target program was started with, once it has had time to record them.
-  std::vector<std::string> TargetStarts(DWORD waitMs = 15000) {
-    std::string record = install / "started.txt";
-    WaitUntil([&] { return testkit::FileExists(record); }, waitMs);
+  // The command lines the target program was started with, once drevan has ended (the caller waited
+  // for that): no start can come any more, and a target it started has recorded itself once it ends.
+  std::vector<std::string> TargetStarts(const DebuggedProcess& drevan) { return TargetStartsIn(install, drevan); }
+  static std::vector<std::string> TargetStartsIn(const testkit::TempDir& folder, const DebuggedProcess& drevan) {
+    EXPECT_FALSE(drevan.running()) << "asked for the target's starts while drevan still runs";
+    WaitUntil([&] { return !ChildRunning(drevan.pid()); }, 15000);
+    std::string record = folder / "started.txt";
     if (!testkit::FileExists(record)) return {};
-    Sleep(300);  // a second start, if there were one, would show by now
     return Lines(testkit::ReadFile(record));
   }
 
