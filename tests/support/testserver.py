@@ -6,7 +6,7 @@ root, one per line) to --log, and ends by itself when the port file is deleted o
 --max-seconds. Test programs under Wine start it (a Unix program) and delete the port file to stop it.
 
 --silent makes a server that accepts every connection and never answers: it reads and drops whatever
-the client sends and logs one line "(connection)" per connection accepted.
+the client sends, and logs one line "(request)" for each connection on which the client sent something.
 """
 import argparse
 import http.server
@@ -234,11 +234,15 @@ def serve_silent(args):
 
     def drain(conn):
         conn.settimeout(0.2)
+        heard = False
         with conn:
             while not STOP.is_set():
                 try:
                     if not conn.recv(65536):
                         return
+                    if not heard:
+                        heard = True
+                        log_request(args.log, "(request)")
                 except socket.timeout:
                     pass
                 except OSError:
@@ -252,7 +256,6 @@ def serve_silent(args):
                 continue
             except OSError:
                 return
-            log_request(args.log, "(connection)")
             threading.Thread(target=drain, args=(conn,), daemon=True).start()
 
     return listener, listener.getsockname()[1], run, listener.close

@@ -133,6 +133,74 @@ TEST_F(Drevan, ClosingTheWindowDuringADownloadLeavesNothingBehind) {
   }
 }
 
+// However many progress steps come, and however fast, each file leaves the window as its last event
+// said: after a run the window shows the same texts, bar and lines as if it had shown every step.
+TEST_F(Drevan, AfterManyProgressStepsTheWindowShowsTheLastOfEach) {
+  const std::string filelist = "a.dat\r\nb.dat\r\nmissing.dat\r\n";
+  ServerFile("kv_version.dat", "\"1.00.01\"\r\n");
+  ServerFile("1.00.01\\kv_filelist.dat", filelist);
+  ServerFile("1.00.01\\a.dat", RandomBytes(2000000, 31));
+  ServerFile("1.00.01\\b.dat", RandomBytes(1000003, 32));
+  for (int protocol : {0, 1}) {
+    SCOPED_TRACE(protocol == 0 ? "FTP" : "HTTP");
+    WriteLocalVersion("1.00.00");
+    TestServer updates(protocol == 0 ? TestServer::Ftp : TestServer::Http, server.path());
+
+    auto drevan = Start(Fields(protocol, updates.port()));
+    HWND retry = nullptr;
+    AnswerBoxesUntilRetryWindow(drevan->pid(), retry);
+    ASSERT_TRUE(retry) << "no retry window";
+    HWND progress = WaitForProgressWindow(drevan->pid(), 0);
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(Wide(u8"프로그램 버전 : 1.0.0"), ControlText(progress, IDC_VERSION));
+    EXPECT_EQ(Wide(u8"파일이름 : b.dat"), ControlText(progress, IDC_FILE_NAME));
+    EXPECT_EQ(Wide(u8"파일크기 : 1000003 / 1000003 Bytes"), ControlText(progress, IDC_FILE_SIZE));
+    EXPECT_EQ(100, ProgressPosition(progress, IDC_PROGRESS_BAR));
+    std::vector<std::wstring> lines = ListLines(progress, IDC_STATUS_LIST);
+    ASSERT_EQ(5u, lines.size());
+    EXPECT_EQ(Wide(u8"파일받음 : kv_filelist.dat (" + std::to_string(filelist.size()) + " Bytes)"), lines[0]);
+    EXPECT_EQ(Wide(u8"파일받음 : a.dat (2000000 Bytes)"), lines[1]);
+    EXPECT_EQ(Wide(u8"파일받음 : b.dat (1000003 Bytes)"), lines[2]);
+    EXPECT_EQ(0u, lines[3].find(Wide(u8"에러 발생 : "))) << Utf8(lines[3]);
+    EXPECT_EQ(kFailedLine, lines[4]);
+
+    Click(retry, IDC_CANCEL_UPDATE);
+    ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
+    EXPECT_EQ(0u, drevan->exitCode());
+  }
+}
+
+// A target program that cannot be started is named in a box; drevan still ends with status 0, as its
+// callers count on. Both threads that can end drevan: the window's end after a finished update, and
+// CANCEL in the retry window after a failed one.
+TEST_F(Drevan, ATargetThatCannotBeStartedIsNamedInABox) {
+  const std::string missingTarget = testkit::Quote(install / "gone\\game.exe") + " -world 1";
+  ServerFile("kv_version.dat", "\"1.00.01\"\r\n");
+  ServerFile("1.00.01\\a.dat", "new");
+  TestServer http(TestServer::Http, server.path());
+  for (bool updateFails : {false, true}) {
+    SCOPED_TRACE(updateFails ? "CANCEL after a failed update" : "finished update");
+    ServerFile("1.00.01\\kv_filelist.dat", updateFails ? "a.dat\r\nmissing.dat\r\n" : "a.dat\r\n");
+    WriteLocalVersion("1.00.00");
+
+    auto drevan = Start("<" + missingTarget + "><1><127.0.0.1><" + std::to_string(http.port()) + "><kit><kit>");
+    if (updateFails) {
+      HWND retry = nullptr;
+      AnswerBoxesUntilRetryWindow(drevan->pid(), retry);
+      ASSERT_TRUE(retry) << "no retry window";
+      Click(retry, IDC_CANCEL_UPDATE);
+    }
+    std::vector<Box> boxes = AnswerBoxesUntil(
+        drevan->pid(), [&] { return !drevan->running(); }, kExitTimeoutMs);
+    ASSERT_TRUE(drevan->wait(5000));
+    EXPECT_EQ(0u, drevan->exitCode());
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(L"error", boxes[0].caption);
+    EXPECT_EQ(L"can't start program : " + Wide(missingTarget), boxes[0].text);
+    EXPECT_EQ(updateFails, Ini().find("SkipUpdate=1") != std::string::npos);
+  }
+}
+
 TEST_F(Drevan, AlreadyUpToDateWaitsForTheUserAndIgnoresEnterAndEsc) {
   ServerFile("kv_version.dat", "\"1.00.00\"\r\n\"0.09.00\"\r\n");
   WriteLocalVersion("1.00.00");
