@@ -57,13 +57,37 @@ def misbehaving_content(args, relative, real_path):
     return data
 
 
-class Stalled:
+# Set when the server is to end: whatever waits for ever (a stalled file, a silent connection) stops.
+STOP = threading.Event()
+
+
+class Wrapped:
+    """A file as the servers read it, sent otherwise than it lies on disk: subclasses give read()."""
+
+    def __init__(self, stream):
+        self.stream = stream
+        self.name = getattr(stream, "name", "")
+
+    def seek(self, *a):
+        return self.stream.seek(*a)
+
+    def tell(self):
+        return self.stream.tell()
+
+    def close(self):
+        self.stream.close()
+
+    @property
+    def closed(self):
+        return self.stream.closed
+
+
+class Stalled(Wrapped):
     """A file of which only the first BYTES come; then the stream waits, never ending, as behind a
     link that went quiet. stop (an Event) ends the wait, for the server's own end."""
 
     def __init__(self, stream, count, stop):
-        self.stream = stream
-        self.name = getattr(stream, "name", "")
+        super().__init__(stream)
         self.left = count
         self.stop = stop
 
@@ -76,49 +100,19 @@ class Stalled:
         self.left -= len(data)
         return data
 
-    def seek(self, *a):
-        return self.stream.seek(*a)
 
-    def tell(self):
-        return self.stream.tell()
-
-    def close(self):
-        self.stream.close()
-
-    @property
-    def closed(self):
-        return self.stream.closed
-
-
-STOP = threading.Event()
-
-
-class Paced:
+class Paced(Wrapped):
     """A file read at most BYTES_PER_SECOND a second, in small pieces, as over a slow link."""
 
     pieces_per_second = 20
 
     def __init__(self, stream, bytes_per_second):
-        self.stream = stream
-        self.name = getattr(stream, "name", "")
+        super().__init__(stream)
         self.piece = max(1, bytes_per_second // self.pieces_per_second)
 
     def read(self, size=-1):
         time.sleep(1.0 / self.pieces_per_second)
         return self.stream.read(self.piece if size is None or size < 0 else min(size, self.piece))
-
-    def seek(self, *a):
-        return self.stream.seek(*a)
-
-    def tell(self):
-        return self.stream.tell()
-
-    def close(self):
-        self.stream.close()
-
-    @property
-    def closed(self):
-        return self.stream.closed
 
 
 def serve_http(args):

@@ -24,11 +24,7 @@ TEST_F(Drevan, WhileASilentServerHoldsTheVersionCheckTheWindowAnswersAndCloses) 
   EXPECT_TRUE(Answers(progress, 5000)) << "the window does not answer while the server is silent";
   EXPECT_EQ(Wide(u8"서버주소 : 127.0.0.1"), ControlText(progress, IDC_SERVER));
   EXPECT_TRUE(ListLines(progress, IDC_STATUS_LIST).empty());
-
-  RequestClose(progress);
-  ASSERT_TRUE(drevan->wait(kExitTimeoutMs)) << "closing the window did not end drevan";
-  EXPECT_EQ(0u, drevan->exitCode());
-  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(*drevan));
+  CloseAndExpectTheTargetStarted(progress, *drevan);
 }
 
 // Over HTTP the connect only names the server; the first version check is what waits, and its failure
@@ -44,11 +40,7 @@ TEST_F(Drevan, ASilentHttpServerEndsInTheStartFailedLine) {
       << "the version check never gave up";
   EXPECT_EQ(std::vector<std::wstring>{kStartFailedLine}, ListLines(progress, IDC_STATUS_LIST));
   EXPECT_TRUE(drevan->running());
-
-  RequestClose(progress);
-  ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
-  EXPECT_EQ(0u, drevan->exitCode());
-  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(*drevan));
+  CloseAndExpectTheTargetStarted(progress, *drevan);
 }
 
 // Over FTP the connect logs in, before the window opens; its failure is "connection failed", and
@@ -83,24 +75,19 @@ TEST_F(Drevan, AFileThatStopsComingEndsInTheRetryWindow) {
   TestServer http(TestServer::Http, server.path(), "kit", "kit", {"--stall", "1.00.01/big.dat=54321"});
 
   auto drevan = Start(Fields(1, http.port()));
-  HWND retry = nullptr;
-  std::vector<Box> boxes = AnswerBoxesUntilRetryWindow(drevan->pid(), retry);
-  ASSERT_TRUE(retry) << "no retry window";
-  ASSERT_EQ(1u, boxes.size());
-  EXPECT_EQ(L"error", boxes[0].caption);
-  EXPECT_EQ(0u, boxes[0].text.find(L"downloading file error : ")) << Utf8(boxes[0].text);
+  HWND retry = RetryWindowAfterTheDownloadErrorBox(drevan->pid());
+  ASSERT_TRUE(retry);
 
   HWND progress = WaitForProgressWindow(drevan->pid(), 0);
   ASSERT_TRUE(progress);
-  EXPECT_EQ(Wide(u8"파일이름 : big.dat"), ControlText(progress, IDC_FILE_NAME));
-  EXPECT_EQ(Wide(u8"파일크기 : 54321 / 100000 Bytes"), ControlText(progress, IDC_FILE_SIZE));
-  EXPECT_EQ(54, ProgressPosition(progress, IDC_PROGRESS_BAR));
-  std::vector<std::wstring> lines = ListLines(progress, IDC_STATUS_LIST);
-  ASSERT_EQ(4u, lines.size());
-  EXPECT_EQ(Wide(u8"파일받음 : kv_filelist.dat (" + std::to_string(filelist.size()) + " Bytes)"), lines[0]);
-  EXPECT_EQ(Wide(u8"파일받음 : small.dat (5000 Bytes)"), lines[1]);
-  EXPECT_EQ(0u, lines[2].find(Wide(u8"에러 발생 : "))) << Utf8(lines[2]);
-  EXPECT_EQ(kFailedLine, lines[3]);
+  ProgressShown expected;
+  expected.version = Wide(u8"프로그램 버전 : 1.0.0");
+  expected.fileName = Wide(u8"파일이름 : big.dat");
+  expected.fileSize = Wide(u8"파일크기 : 54321 / 100000 Bytes");
+  expected.bar = 54;
+  expected.lines = {Wide(u8"파일받음 : kv_filelist.dat (" + std::to_string(filelist.size()) + " Bytes)"),
+                    Wide(u8"파일받음 : small.dat (5000 Bytes)"), Wide(u8"에러 발생 : *"), kFailedLine};
+  EXPECT_EQ(expected, ReadProgressWindow(progress));
 
   Click(retry, IDC_CANCEL_UPDATE);
   ASSERT_TRUE(drevan->wait(kExitTimeoutMs));

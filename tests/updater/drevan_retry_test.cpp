@@ -103,11 +103,8 @@ TEST_F(Drevan, ClicksDuringARetrysVersionCheckStartNoSecondUpdate) {
   EXPECT_EQ(1, std::count(lines.begin(), lines.end(), kStartFailedLine));
   EXPECT_EQ(std::vector<std::string>{"kv_version.dat"}, ftp.served()) << "a second version check started";
 
-  RequestClose(progress);
-  ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
-  EXPECT_EQ(0u, drevan->exitCode());
+  CloseAndExpectTheTargetStarted(progress, *drevan);
   EXPECT_EQ(std::string::npos, Ini().find("SkipUpdate")) << "CANCEL was clicked while it could not act";
-  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(*drevan));
 }
 
 TEST_F(Drevan, RetryWindowClosedFromOutsideLeavesTheProgressWindowToTheUser) {
@@ -135,11 +132,8 @@ TEST_F(Drevan, RetryWindowClosedFromOutsideLeavesTheProgressWindowToTheUser) {
   EXPECT_EQ(kFailedLine, lines.back());
   EXPECT_TRUE(http.served().empty()) << "closing the retry window restarted the update";
 
-  RequestClose(progress);
-  ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
-  EXPECT_EQ(0u, drevan->exitCode());
+  CloseAndExpectTheTargetStarted(progress, *drevan);
   EXPECT_EQ(std::string::npos, Ini().find("SkipUpdate"));
-  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(*drevan));
 }
 
 }  // namespace

@@ -64,12 +64,8 @@ TEST_F(Drevan, HttpUpdateWithAMissingFileThenCancelKeepsTheLastCompletedVersion)
   TestServer http(TestServer::Http, server.path());
 
   auto drevan = Start(Fields(1, http.port()));
-  HWND retry = nullptr;
-  std::vector<Box> boxes = AnswerBoxesUntilRetryWindow(drevan->pid(), retry);
-  ASSERT_TRUE(retry) << "no retry window";
-  ASSERT_EQ(1u, boxes.size());
-  EXPECT_EQ(L"error", boxes[0].caption);
-  EXPECT_EQ(0u, boxes[0].text.find(L"downloading file error : ")) << Utf8(boxes[0].text);
+  HWND retry = RetryWindowAfterTheDownloadErrorBox(drevan->pid());
+  ASSERT_TRUE(retry);
 
   HWND progress = WaitForProgressWindow(drevan->pid(), 0);
   ASSERT_TRUE(progress);
@@ -152,17 +148,15 @@ TEST_F(Drevan, AfterManyProgressStepsTheWindowShowsTheLastOfEach) {
     ASSERT_TRUE(retry) << "no retry window";
     HWND progress = WaitForProgressWindow(drevan->pid(), 0);
     ASSERT_TRUE(progress);
-    EXPECT_EQ(Wide(u8"프로그램 버전 : 1.0.0"), ControlText(progress, IDC_VERSION));
-    EXPECT_EQ(Wide(u8"파일이름 : b.dat"), ControlText(progress, IDC_FILE_NAME));
-    EXPECT_EQ(Wide(u8"파일크기 : 1000003 / 1000003 Bytes"), ControlText(progress, IDC_FILE_SIZE));
-    EXPECT_EQ(100, ProgressPosition(progress, IDC_PROGRESS_BAR));
-    std::vector<std::wstring> lines = ListLines(progress, IDC_STATUS_LIST);
-    ASSERT_EQ(5u, lines.size());
-    EXPECT_EQ(Wide(u8"파일받음 : kv_filelist.dat (" + std::to_string(filelist.size()) + " Bytes)"), lines[0]);
-    EXPECT_EQ(Wide(u8"파일받음 : a.dat (2000000 Bytes)"), lines[1]);
-    EXPECT_EQ(Wide(u8"파일받음 : b.dat (1000003 Bytes)"), lines[2]);
-    EXPECT_EQ(0u, lines[3].find(Wide(u8"에러 발생 : "))) << Utf8(lines[3]);
-    EXPECT_EQ(kFailedLine, lines[4]);
+    ProgressShown expected;
+    expected.version = Wide(u8"프로그램 버전 : 1.0.0");
+    expected.fileName = Wide(u8"파일이름 : b.dat");
+    expected.fileSize = Wide(u8"파일크기 : 1000003 / 1000003 Bytes");
+    expected.bar = 100;
+    expected.lines = {Wide(u8"파일받음 : kv_filelist.dat (" + std::to_string(filelist.size()) + " Bytes)"),
+                      Wide(u8"파일받음 : a.dat (2000000 Bytes)"), Wide(u8"파일받음 : b.dat (1000003 Bytes)"),
+                      Wide(u8"에러 발생 : *"), kFailedLine};
+    EXPECT_EQ(expected, ReadProgressWindow(progress));
 
     Click(retry, IDC_CANCEL_UPDATE);
     ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
@@ -220,11 +214,7 @@ TEST_F(Drevan, AlreadyUpToDateWaitsForTheUserAndIgnoresEnterAndEsc) {
   ASSERT_TRUE(WaitForProgressWindowToCatchUp(progress, kWindowTimeoutMs)) << "Enter or Esc ended the window";
   EXPECT_TRUE(drevan->running());
   EXPECT_FALSE(testkit::FileExists(install / "started.txt"));
-
-  RequestClose(progress);
-  ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
-  EXPECT_EQ(0u, drevan->exitCode());
-  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(*drevan));
+  CloseAndExpectTheTargetStarted(progress, *drevan);
 }
 
 }  // namespace

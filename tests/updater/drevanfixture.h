@@ -54,6 +54,40 @@ inline bool Contains(const std::vector<std::wstring>& lines, const std::wstring&
   return false;
 }
 
+// What the progress window shows, as the user reads it. The code in an error line is left out (its
+// line reads "에러 발생 : *"): it depends on the network library.
+struct ProgressShown {
+  std::wstring version;
+  std::wstring fileName;
+  std::wstring fileSize;
+  int bar = 0;
+  std::vector<std::wstring> lines;
+  bool operator==(const ProgressShown& o) const {
+    return version == o.version && fileName == o.fileName && fileSize == o.fileSize && bar == o.bar && lines == o.lines;
+  }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ProgressShown& shown) {
+  out << "{" << Utf8(shown.version) << " | " << Utf8(shown.fileName) << " | " << Utf8(shown.fileSize) << " | bar "
+      << shown.bar << " |";
+  for (const std::wstring& line : shown.lines) out << " [" << Utf8(line) << "]";
+  return out << "}";
+}
+
+inline ProgressShown ReadProgressWindow(HWND progress) {
+  const std::wstring errorLine = Wide(u8"에러 발생 : ");
+  ProgressShown shown;
+  shown.version = ControlText(progress, IDC_VERSION);
+  shown.fileName = ControlText(progress, IDC_FILE_NAME);
+  shown.fileSize = ControlText(progress, IDC_FILE_SIZE);
+  shown.bar = ProgressPosition(progress, IDC_PROGRESS_BAR);
+  for (std::wstring line : ListLines(progress, IDC_STATUS_LIST)) {
+    if (line.compare(0, errorLine.size(), errorLine) == 0) line = errorLine + L"*";
+    shown.lines.push_back(line);
+  }
+  return shown;
+}
+
 // Whether a program that the process started (drevan's target) is still running.
 inline bool ChildRunning(DWORD parentPid) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -107,6 +141,28 @@ class Drevan : public testing::Test {
     std::string record = folder / "started.txt";
     if (!testkit::FileExists(record)) return {};
     return Lines(testkit::ReadFile(record));
+  }
+
+  // After a failed HTTP download (its transport shows no box of its own) the run's box is answered,
+  // then the retry window shows; it is returned, or null after a failed check.
+  HWND RetryWindowAfterTheDownloadErrorBox(DWORD pid) {
+    HWND retry = nullptr;
+    std::vector<Box> boxes = AnswerBoxesUntilRetryWindow(pid, retry);
+    EXPECT_TRUE(retry) << "no retry window";
+    EXPECT_EQ(1u, boxes.size());
+    if (boxes.size() != 1) return nullptr;
+    EXPECT_EQ(L"error", boxes[0].caption);
+    EXPECT_EQ(0u, boxes[0].text.find(L"downloading file error : ")) << Utf8(boxes[0].text);
+    return retry;
+  }
+
+  // Closes the progress window as the user does: drevan then starts the target once and ends with
+  // status 0.
+  void CloseAndExpectTheTargetStarted(HWND progress, DebuggedProcess& drevan) {
+    RequestClose(progress);
+    ASSERT_TRUE(drevan.wait(kExitTimeoutMs)) << "closing the window did not end drevan";
+    EXPECT_EQ(0u, drevan.exitCode());
+    EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(drevan));
   }
 
   std::string Ini() { return testkit::ReadFile(install / "kv_update.ini"); }
