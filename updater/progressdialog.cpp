@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "progresspacing.h"
 #include "progressview.h"
 #include "resource.h"
 #include "retrydialog.h"
@@ -14,9 +15,22 @@ namespace {
 const UINT_PTR kStartTimer = 1;
 const UINT kStartDelayMs = 1000;
 
+ProgressPacer ProgressPacing;
+
+// The first version check waits on the server for as long as the network's time-outs allow; it runs on
+// a thread of its own so that the window keeps answering, and can be closed, meanwhile.
+DWORD WINAPI FirstUpdateThread(void*) {
+  StartUpdateOrReport();
+  return 0;
+}
+
 void Timer1Timer(HWND dialog) {
   KillTimer(dialog, kStartTimer);
-  if (!UpdateModules[PROTOCOL]->StartUpdate(UpdateCallback, nullptr)) AddStatusLine(kStartFailedLine);
+  HANDLE thread = CreateThread(nullptr, 0, &FirstUpdateThread, nullptr, 0, nullptr);
+  if (thread)
+    CloseHandle(thread);
+  else
+    StartUpdateOrReport();  // no thread to be had: the update still starts, on this one
 }
 
 void ShowIcon(HWND dialog) {
@@ -29,6 +43,10 @@ void ShowIcon(HWND dialog) {
 
 void AddStatusLine(const char* line) {
   SendDlgItemMessageA(ProgressDialog, IDC_STATUS_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+}
+
+void StartUpdateOrReport() {
+  if (!UpdateModules[PROTOCOL]->StartUpdate(UpdateCallback, nullptr)) AddStatusLine(kStartFailedLine);
 }
 
 INT_PTR CALLBACK UpdateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -57,10 +75,9 @@ INT_PTR CALLBACK UpdateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
   return FALSE;
 }
 
-void UpdateCallback(int event, void*, UPDATING_FILEINFO_STRUCT& fileInfo) {
-  // Two threads may be in here at once (a failed run's worker inside its retry window and the
-  // retry's new worker), so everything lives in this call's own storage.
-  const ProgressChange change = DescribeUpdateEvent(event, fileInfo);
+namespace {
+
+void ShowChange(const ProgressChange& change) {
   if (change.setsVersionLabel) SetDlgItemTextA(ProgressDialog, IDC_VERSION, change.versionLabel.c_str());
   if (change.setsFileNameLabel) SetDlgItemTextA(ProgressDialog, IDC_FILE_NAME, change.fileNameLabel.c_str());
   if (change.setsSizeLabel) SetDlgItemTextA(ProgressDialog, IDC_FILE_SIZE, change.sizeLabel.c_str());
@@ -69,4 +86,20 @@ void UpdateCallback(int event, void*, UPDATING_FILEINFO_STRUCT& fileInfo) {
   // Ending the dialog belongs to the window's own thread: WM_CLOSE does it there.
   if (change.endsWindow) SendMessageA(ProgressDialog, WM_CLOSE, 0, 0);
   if (change.opensRetry) OpenRetryWindow();
+}
+
+}  // namespace
+
+void UpdateCallback(int event, void*, UPDATING_FILEINFO_STRUCT& fileInfo) {
+  StopHereIfEnding();
+  // Two threads may be in here at once (a failed run's worker inside its retry window and the
+  // retry's new worker), so every text lives in this call's own storage.
+  if (event == UPDATE_EVENT_FILE_PROGRESS) {
+    if (ProgressPacing.Offer(GetTickCount(), fileInfo.dwReceivedSize, fileInfo.dwFileSize))
+      ShowChange(DescribeUpdateEvent(event, fileInfo));
+    return;
+  }
+  HeldProgress held;
+  if (ProgressPacing.TakeHeld(&held)) ShowChange(DescribeProgress(held.received, held.size));
+  ShowChange(DescribeUpdateEvent(event, fileInfo));
 }

@@ -37,10 +37,10 @@ void AddLine(ProgressChange& change, const std::string& line) {
   change.statusLine = line;
 }
 
-void SetBar(ProgressChange& change, const UPDATING_FILEINFO_STRUCT& info) {
-  if (info.dwFileSize == 0) return;
+void SetBar(ProgressChange& change, DWORD receivedSize, DWORD fileSize) {
+  if (fileSize == 0) return;
   change.setsBar = true;
-  change.barPosition = ProgressPercent(info.dwReceivedSize, info.dwFileSize);
+  change.barPosition = ProgressPercent(receivedSize, fileSize);
 }
 
 }  // namespace
@@ -82,14 +82,11 @@ ProgressChange DescribeUpdateEvent(int event, const UPDATING_FILEINFO_STRUCT& in
                                 static_cast<unsigned>(info.dwReceivedSize));
       break;
     case UPDATE_EVENT_FILE_PROGRESS:
-      change.setsSizeLabel = true;
-      change.sizeLabel = Format(kFileProgressSizeFormat, static_cast<unsigned>(info.dwReceivedSize),
-                                static_cast<unsigned>(info.dwFileSize));
-      SetBar(change, info);
+      change = DescribeProgress(info.dwReceivedSize, info.dwFileSize);
       break;
     case UPDATE_EVENT_FILE_DONE:
       AddLine(change, Format(kFileDoneLineFormat, FileName(info).c_str(), static_cast<unsigned>(info.dwFileSize)));
-      SetBar(change, info);
+      SetBar(change, info.dwReceivedSize, info.dwFileSize);
       break;
     case UPDATE_EVENT_SUCCEEDED:
       AddLine(change, kSucceededLine);
@@ -102,6 +99,15 @@ ProgressChange DescribeUpdateEvent(int event, const UPDATING_FILEINFO_STRUCT& in
     default:
       break;
   }
+  return change;
+}
+
+ProgressChange DescribeProgress(DWORD receivedSize, DWORD fileSize) {
+  ProgressChange change;
+  change.setsSizeLabel = true;
+  change.sizeLabel =
+      Format(kFileProgressSizeFormat, static_cast<unsigned>(receivedSize), static_cast<unsigned>(fileSize));
+  SetBar(change, receivedSize, fileSize);
   return change;
 }
 

@@ -24,6 +24,9 @@ struct ProgressChange {
 // Texts in code page 949. Codes outside 0 to 10 change nothing.
 ProgressChange DescribeUpdateEvent(int event, const UPDATING_FILEINFO_STRUCT& info);
 
+// What a progress event (7) with these two counts shows: the size label and the bar.
+ProgressChange DescribeProgress(DWORD receivedSize, DWORD fileSize);
+
 // Received × 100 / size, worked in 64 bits so no 32-bit count overflows; above 100 shows full.
 int ProgressPercent(DWORD receivedSize, DWORD fileSize);
 

@@ -25,7 +25,7 @@ void RestartUpdate(HWND dialog) {
   KillTimer(dialog, kCountdownTimer);
   EnableWindow(GetDlgItem(dialog, IDC_RETRY), FALSE);
   EnableWindow(GetDlgItem(dialog, IDC_CANCEL_UPDATE), FALSE);
-  if (!UpdateModules[PROTOCOL]->StartUpdate(UpdateCallback, nullptr)) AddStatusLine(kStartFailedLine);
+  StartUpdateOrReport();
   EndDialog(dialog, 0);
 }
 

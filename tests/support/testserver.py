@@ -4,11 +4,16 @@
 Writes its port to --port-file once it listens, appends every file it serves (path relative to the
 root, one per line) to --log, and ends by itself when the port file is deleted or after
 --max-seconds. Test programs under Wine start it (a Unix program) and delete the port file to stop it.
+
+--silent makes a server that accepts every connection and never answers: it reads and drops whatever
+the client sends, and logs one line "(request)" for each connection on which the client sent something.
 """
 import argparse
 import http.server
 import io
 import os
+import posixpath
+import socket
 import socketserver
 import sys
 import threading
@@ -52,19 +57,16 @@ def misbehaving_content(args, relative, real_path):
     return data
 
 
-class Paced:
-    """A file read at most BYTES_PER_SECOND a second, in small pieces, as over a slow link."""
+# Set when the server is to end: whatever waits for ever (a stalled file, a silent connection) stops.
+STOP = threading.Event()
 
-    pieces_per_second = 20
 
-    def __init__(self, stream, bytes_per_second):
+class Wrapped:
+    """A file as the servers read it, sent otherwise than it lies on disk: subclasses give read()."""
+
+    def __init__(self, stream):
         self.stream = stream
         self.name = getattr(stream, "name", "")
-        self.piece = max(1, bytes_per_second // self.pieces_per_second)
-
-    def read(self, size=-1):
-        time.sleep(1.0 / self.pieces_per_second)
-        return self.stream.read(self.piece if size is None or size < 0 else min(size, self.piece))
 
     def seek(self, *a):
         return self.stream.seek(*a)
@@ -78,6 +80,39 @@ class Paced:
     @property
     def closed(self):
         return self.stream.closed
+
+
+class Stalled(Wrapped):
+    """A file of which only the first BYTES come; then the stream waits, never ending, as behind a
+    link that went quiet. stop (an Event) ends the wait, for the server's own end."""
+
+    def __init__(self, stream, count, stop):
+        super().__init__(stream)
+        self.left = count
+        self.stop = stop
+
+    def read(self, size=-1):
+        if self.left <= 0:
+            self.stop.wait()
+            return b""
+        size = self.left if size is None or size < 0 else min(size, self.left)
+        data = self.stream.read(size)
+        self.left -= len(data)
+        return data
+
+
+class Paced(Wrapped):
+    """A file read at most BYTES_PER_SECOND a second, in small pieces, as over a slow link."""
+
+    pieces_per_second = 20
+
+    def __init__(self, stream, bytes_per_second):
+        super().__init__(stream)
+        self.piece = max(1, bytes_per_second // self.pieces_per_second)
+
+    def read(self, size=-1):
+        time.sleep(1.0 / self.pieces_per_second)
+        return self.stream.read(self.piece if size is None or size < 0 else min(size, self.piece))
 
 
 def serve_http(args):
@@ -98,11 +133,13 @@ def serve_http(args):
         def do_GET(self):
             path = self.path.split("?")[0]
             log_request(args.log, path)
-            relative = path.lstrip("/")
+            # The updater asks for "./1.00.01/a.dat"; the options name "1.00.01/a.dat".
+            relative = posixpath.normpath(path.lstrip("/"))
             real = os.path.join(args.root, relative)
             data = misbehaving_content(args, relative, real) if os.path.isfile(real) else None
             rate = byte_counts(args.slow).get(relative) if os.path.isfile(real) else None
-            if data is None and rate is None:
+            stall = byte_counts(args.stall).get(relative) if os.path.isfile(real) else None
+            if data is None and rate is None and stall is None:
                 super().do_GET()
                 return
             # Announce the whole file, send what the options leave at their pace, then drop the connection.
@@ -113,6 +150,8 @@ def serve_http(args):
             stream = io.BytesIO(data) if data is not None else open(real, "rb")
             if rate is not None:
                 stream = Paced(stream, rate)
+            if stall is not None:
+                stream = Stalled(stream, stall, STOP)
             try:
                 while True:
                     piece = stream.read(65536)
@@ -148,17 +187,20 @@ def serve_ftp(args):
 
     class Filesystem(AbstractedFS):
         # Listings show the real size; a file named by --cut or --extra sends other bytes, one named
-        # by --slow sends them at its pace.
+        # by --slow sends them at its pace, one named by --stall stops sending.
         def open(self, filename, mode):
             relative = os.path.relpath(filename, args.root).replace(os.sep, "/")
             data = misbehaving_content(args, relative, filename)
             rate = byte_counts(args.slow).get(relative)
+            stall = byte_counts(args.stall).get(relative)
             if data is None:
                 stream = super().open(filename, mode)
             else:
                 stream = io.BytesIO(data)
                 stream.name = filename
-            return stream if rate is None else Paced(stream, rate)
+            if rate is not None:
+                stream = Paced(stream, rate)
+            return stream if stall is None else Stalled(stream, stall, STOP)
 
     class Handler(FTPHandler):
         authorizer = auth
@@ -174,6 +216,43 @@ def serve_ftp(args):
     server = ThreadedFTPServer(("127.0.0.1", 0), Handler)
     port = server.socket.getsockname()[1]
     return server, port, lambda: server.serve_forever(timeout=0.2, handle_exit=False), server.close_all
+
+
+def serve_silent(args):
+    """Accepts every connection and never answers; what the client sends is read and dropped."""
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(16)
+    listener.settimeout(0.2)
+
+    def drain(conn):
+        conn.settimeout(0.2)
+        heard = False
+        with conn:
+            while not STOP.is_set():
+                try:
+                    if not conn.recv(65536):
+                        return
+                    if not heard:
+                        heard = True
+                        log_request(args.log, "(request)")
+                except socket.timeout:
+                    pass
+                except OSError:
+                    return
+
+    def run():
+        while not STOP.is_set():
+            try:
+                conn, _ = listener.accept()
+            except socket.timeout:
+                continue
+            except OSError:
+                return
+            threading.Thread(target=drain, args=(conn,), daemon=True).start()
+
+    return listener, listener.getsockname()[1], run, listener.close
 
 
 def main():
@@ -193,6 +272,11 @@ def main():
     p.add_argument("--cacheable", action="store_true")
     # A slow link: send that file at N bytes a second, in pieces twenty times a second (--slow PATH=N).
     p.add_argument("--slow", action="append", metavar="PATH=N")
+    # A link that goes quiet: answer the request for that file (HTTP head, FTP reply and data
+    # connection), send its first N bytes, then nothing more while the connection stays open (--stall PATH=N).
+    p.add_argument("--stall", action="append", metavar="PATH=N")
+    # A server that accepts connections and never answers, on either protocol.
+    p.add_argument("--silent", action="store_true")
     args = p.parse_args()
 
     # Let go of the test runner's output pipes at once: a server left behind by a crashed test must
@@ -201,12 +285,17 @@ def main():
     for fd in (0, 1, 2):
         os.dup2(null, fd)
 
-    server, port, run, stop = (serve_ftp if args.kind == "ftp" else serve_http)(args)
+    if args.silent:
+        serve = serve_silent
+    else:
+        serve = serve_ftp if args.kind == "ftp" else serve_http
+    server, port, run, stop = serve(args)
     threading.Thread(target=run, daemon=True).start()
     write_port(args.port_file, port)
     deadline = time.time() + args.max_seconds
     while os.path.exists(args.port_file) and time.time() < deadline:
         time.sleep(0.1)
+    STOP.set()
     try:
         stop()
     finally:

@@ -312,6 +312,64 @@ TEST_P(TransferTest, OnASlowLinkProgressAndCancelStayLive) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
+// A module whose events go to the log, not yet connected.
+std::unique_ptr<CKVUpdateModule> ListeningModule(bool ftp) {
+  if (ftp) {
+    auto probe = std::make_unique<FtpProbe>();
+    probe->listen();
+    return probe;
+  }
+  auto probe = std::make_unique<HttpProbe>();
+  probe->listen();
+  return probe;
+}
+
+// Time-outs short enough for a test, as an operator would set them.
+void SetShortTimeouts() {
+  for (const char* key : {"ConnectTimeoutMs", "SendTimeoutMs", "ReceiveTimeoutMs"})
+    WritePrivateProfileStringA("UPDATE_DATA", key, "300", ".\\kv_update.ini");
+}
+
+// A server that takes the connection and then says nothing fails the step once the time-outs set in
+// kv_update.ini have run out (without them the module waits as long as the network library cares to,
+// for ever with some); the installed copy stays.
+TEST_P(TransferTest, ASilentServerFailsAfterTheSetTimeouts) {
+  SetShortTimeouts();
+  install.localFile("a.dat", kInstalled);
+  testkit::TestServer silent(GetParam(), install.serverDir(), "kit", "kit", {"--silent"});
+  auto module = ListeningModule(ftp());
+  const int connected = module->Connect(Text("127.0.0.1"), static_cast<WORD>(silent.port()), Text("kit"), Text("kit"));
+  if (ftp()) {
+    // An FTP connect logs in at once, so it is the connect that waits for the server.
+    EXPECT_EQ(0, connected);
+    EXPECT_EQ(ERROR_INTERNET_TIMEOUT, static_cast<DWORD>(module->GetLastErrorCode()));
+  } else {
+    ASSERT_EQ(1, connected);
+    EXPECT_EQ(0, Download(*module, "a.dat"));
+    EXPECT_NE(0, module->GetLastErrorCode());
+  }
+  EXPECT_EQ(std::vector<int>({UPDATE_EVENT_ERROR}), EventLog::instance().codes());
+  ExpectOnlyTheInstalledFile("silent server");
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_P(TransferTest, AFileThatStopsComingFailsAfterTheReceiveTimeout) {
+  if (ftp()) GTEST_SKIP() << "Wine's FTP client keeps no time-out while it waits for data";
+  SetShortTimeouts();
+  install.localFile("a.dat", kInstalled);
+  install.serverFile("1/a.dat", Pattern(100000, 5));
+  testkit::TestServer stalling(GetParam(), install.serverDir(), "kit", "kit", {"--stall", "1/a.dat=30000"});
+  auto module = Module(stalling);
+  EXPECT_EQ(0, Download(*module, "1/a.dat"));
+  std::vector<EventSeen> events = EventLog::instance().events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ("6 a.dat 100000/0", Describe(events.front()));
+  EXPECT_EQ("7 a.dat 100000/30000", Describe(events[events.size() - 2])) << "all that came is reported";
+  EXPECT_EQ(UPDATE_EVENT_ERROR, events.back().code);
+  ExpectOnlyTheInstalledFile("stalled download");
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
 TEST_P(TransferTest, AnOverlongLocalPathIsRefused) {
   install.serverFile("a.dat", "new");
   install.localFile("a.dat", kInstalled);

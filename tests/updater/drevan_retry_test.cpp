@@ -55,7 +55,7 @@ TEST_F(Drevan, FailedUpdateRetriedByTheCountdownFetchesOnlyWhatIsMissing) {
   EXPECT_EQ(late, testkit::ReadFile(install / "late.dat"));
   EXPECT_NE(std::string::npos, Ini().find("Version=1.00.02"));
   EXPECT_EQ(std::string::npos, Ini().find("SkipUpdate"));
-  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
+  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(*drevan));
 }
 
 TEST_F(Drevan, ClicksDuringARetrysVersionCheckStartNoSecondUpdate) {
@@ -82,32 +82,29 @@ TEST_F(Drevan, ClicksDuringARetrysVersionCheckStartNoSecondUpdate) {
   EXPECT_FALSE(ControlEnabled(retry, IDC_RETRY));
   EXPECT_FALSE(ControlEnabled(retry, IDC_CANCEL_UPDATE));
 
-  // While the box stands, RETRY and CANCEL clicks reach the retry window through the box's loop.
+  // While the box stands, RETRY and CANCEL clicks reach the retry window through the box's loop. The
+  // box's OK, posted behind them to the same thread, is handled after them: once the box has gone, a
+  // second version check or the CANCEL would have happened.
   Click(retry, IDC_RETRY);
   Click(retry, IDC_CANCEL_UPDATE);
   Click(retry, IDC_RETRY);
-  Sleep(1500);
-  EXPECT_EQ(std::vector<std::string>{"kv_version.dat"}, ftp.served()) << "a second version check started";
-  EXPECT_TRUE(drevan->running());
   AnswerBox(box);
+  ASSERT_FALSE(IsWindow(box.window));
+  EXPECT_TRUE(drevan->running());
 
   HWND progress = WaitForProgressWindow(drevan->pid(), 0);
   ASSERT_TRUE(progress);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(retry); }, 5000));
   ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(progress) != FALSE; }, 5000));
-  Sleep(500);
   EXPECT_FALSE(WaitForBox(drevan->pid(), 0).window) << "a second box appeared";
   std::vector<std::wstring> lines = ListLines(progress, IDC_STATUS_LIST);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(kStartFailedLine, lines.back());
   EXPECT_EQ(1, std::count(lines.begin(), lines.end(), kStartFailedLine));
-  EXPECT_EQ(std::vector<std::string>{"kv_version.dat"}, ftp.served());
+  EXPECT_EQ(std::vector<std::string>{"kv_version.dat"}, ftp.served()) << "a second version check started";
 
-  RequestClose(progress);
-  ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
-  EXPECT_EQ(0u, drevan->exitCode());
+  CloseAndExpectTheTargetStarted(progress, *drevan);
   EXPECT_EQ(std::string::npos, Ini().find("SkipUpdate")) << "CANCEL was clicked while it could not act";
-  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
 }
 
 TEST_F(Drevan, RetryWindowClosedFromOutsideLeavesTheProgressWindowToTheUser) {
@@ -122,23 +119,21 @@ TEST_F(Drevan, RetryWindowClosedFromOutsideLeavesTheProgressWindowToTheUser) {
   ASSERT_TRUE(retry);
   http.clearServed();
   PressKey(retry, VK_ESCAPE);
-  Sleep(500);
-  EXPECT_TRUE(IsWindow(retry)) << "Esc must not end the retry window";
+  ASSERT_TRUE(WaitForRetryWindowToCatchUp(retry, kWindowTimeoutMs)) << "Esc must not end the retry window";
   RequestClose(retry);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindow(retry); }, 5000));
 
+  // A restart would have run before the retry window went away.
   HWND progress = WaitForProgressWindow(drevan->pid(), 0);
   ASSERT_TRUE(progress);
   ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(progress) != FALSE; }, 5000));
-  Sleep(1500);
-  EXPECT_EQ(kFailedLine, ListLines(progress, IDC_STATUS_LIST).back());
+  std::vector<std::wstring> lines = ListLines(progress, IDC_STATUS_LIST);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(kFailedLine, lines.back());
   EXPECT_TRUE(http.served().empty()) << "closing the retry window restarted the update";
 
-  RequestClose(progress);
-  ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
-  EXPECT_EQ(0u, drevan->exitCode());
+  CloseAndExpectTheTargetStarted(progress, *drevan);
   EXPECT_EQ(std::string::npos, Ini().find("SkipUpdate"));
-  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
 }
 
 }  // namespace

@@ -65,10 +65,8 @@ TEST_F(Drevan, StartUpFailuresShowTheirBoxesAndStartNothing) {
     }
     EXPECT_EQ(c.boxes, texts);
     for (const std::string& message : drevan.messages()) EXPECT_EQ(std::string::npos, message.find("right"));
+    EXPECT_TRUE(TargetStartsIn(*folders[i], drevan).empty());
   }
-  // A start, had there been one, would have been recorded by now.
-  Sleep(1500);
-  for (const auto& folder : folders) EXPECT_FALSE(testkit::FileExists(*folder / "started.txt"));
 }
 
 TEST_F(Drevan, WithoutItsLibraryTheLoaderRefusesToStartIt) {
@@ -80,7 +78,7 @@ TEST_F(Drevan, WithoutItsLibraryTheLoaderRefusesToStartIt) {
                    install.path(), 30000);
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(0xC0000135u, run.exitCode) << "STATUS_DLL_NOT_FOUND";
-  Sleep(1000);
+  // Refused by the loader, none of its code ran: nothing was there to start the target.
   EXPECT_FALSE(testkit::FileExists(install / "started.txt"));
 }
 

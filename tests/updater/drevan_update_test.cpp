@@ -32,7 +32,7 @@ TEST_F(Drevan, TwoVersionUpdateOverFtpClosesByItselfAndStartsTheTargetOnce) {
   EXPECT_TRUE(boxes.empty()) << Utf8(boxes[0].text);
   EXPECT_EQ(0u, drevan->exitCode());
 
-  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
+  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(*drevan));
   EXPECT_NE(std::string::npos, Ini().find("Version=1.00.02"));
   EXPECT_EQ(readme, testkit::ReadFile(install / "readme.txt"));
   EXPECT_EQ(map, testkit::ReadFile(install / "Data\\map.dat"));
@@ -64,12 +64,8 @@ TEST_F(Drevan, HttpUpdateWithAMissingFileThenCancelKeepsTheLastCompletedVersion)
   TestServer http(TestServer::Http, server.path());
 
   auto drevan = Start(Fields(1, http.port()));
-  HWND retry = nullptr;
-  std::vector<Box> boxes = AnswerBoxesUntilRetryWindow(drevan->pid(), retry);
-  ASSERT_TRUE(retry) << "no retry window";
-  ASSERT_EQ(1u, boxes.size());
-  EXPECT_EQ(L"error", boxes[0].caption);
-  EXPECT_EQ(0u, boxes[0].text.find(L"downloading file error : ")) << Utf8(boxes[0].text);
+  HWND retry = RetryWindowAfterTheDownloadErrorBox(drevan->pid());
+  ASSERT_TRUE(retry);
 
   HWND progress = WaitForProgressWindow(drevan->pid(), 0);
   ASSERT_TRUE(progress);
@@ -87,7 +83,7 @@ TEST_F(Drevan, HttpUpdateWithAMissingFileThenCancelKeepsTheLastCompletedVersion)
   Click(retry, IDC_CANCEL_UPDATE);
   ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
   EXPECT_EQ(0u, drevan->exitCode());
-  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
+  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(*drevan));
   std::string ini = Ini();
   EXPECT_NE(std::string::npos, ini.find("SkipUpdate=1")) << ini;
   EXPECT_NE(std::string::npos, ini.find("Version=1.00.01")) << ini;
@@ -125,11 +121,77 @@ TEST_F(Drevan, ClosingTheWindowDuringADownloadLeavesNothingBehind) {
 
     ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
     EXPECT_EQ(0u, drevan->exitCode());
-    EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
+    EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(*drevan));
     EXPECT_EQ(std::vector<std::string>({"big.dat", "kv_update.ini", "started.txt"}),
               testkit::FolderNames(install.path()));
     EXPECT_EQ(installed, testkit::ReadFile(install / "big.dat"));
     EXPECT_NE(std::string::npos, Ini().find("Version=1.00.00"));
+  }
+}
+
+// However many progress steps come, and however fast, each file leaves the window as its last event
+// said: after a run the window shows the same texts, bar and lines as if it had shown every step.
+TEST_F(Drevan, AfterManyProgressStepsTheWindowShowsTheLastOfEach) {
+  const std::string filelist = "a.dat\r\nb.dat\r\nmissing.dat\r\n";
+  ServerFile("kv_version.dat", "\"1.00.01\"\r\n");
+  ServerFile("1.00.01\\kv_filelist.dat", filelist);
+  ServerFile("1.00.01\\a.dat", RandomBytes(2000000, 31));
+  ServerFile("1.00.01\\b.dat", RandomBytes(1000003, 32));
+  for (int protocol : {0, 1}) {
+    SCOPED_TRACE(protocol == 0 ? "FTP" : "HTTP");
+    WriteLocalVersion("1.00.00");
+    TestServer updates(protocol == 0 ? TestServer::Ftp : TestServer::Http, server.path());
+
+    auto drevan = Start(Fields(protocol, updates.port()));
+    HWND retry = nullptr;
+    AnswerBoxesUntilRetryWindow(drevan->pid(), retry);
+    ASSERT_TRUE(retry) << "no retry window";
+    HWND progress = WaitForProgressWindow(drevan->pid(), 0);
+    ASSERT_TRUE(progress);
+    ProgressShown expected;
+    expected.version = Wide(u8"프로그램 버전 : 1.0.0");
+    expected.fileName = Wide(u8"파일이름 : b.dat");
+    expected.fileSize = Wide(u8"파일크기 : 1000003 / 1000003 Bytes");
+    expected.bar = 100;
+    expected.lines = {Wide(u8"파일받음 : kv_filelist.dat (" + std::to_string(filelist.size()) + " Bytes)"),
+                      Wide(u8"파일받음 : a.dat (2000000 Bytes)"), Wide(u8"파일받음 : b.dat (1000003 Bytes)"),
+                      Wide(u8"에러 발생 : *"), kFailedLine};
+    EXPECT_EQ(expected, ReadProgressWindow(progress));
+
+    Click(retry, IDC_CANCEL_UPDATE);
+    ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
+    EXPECT_EQ(0u, drevan->exitCode());
+  }
+}
+
+// A target program that cannot be started is named in a box; drevan still ends with status 0, as its
+// callers count on. Both threads that can end drevan: the window's end after a finished update, and
+// CANCEL in the retry window after a failed one.
+TEST_F(Drevan, ATargetThatCannotBeStartedIsNamedInABox) {
+  const std::string missingTarget = testkit::Quote(install / "gone\\game.exe") + " -world 1";
+  ServerFile("kv_version.dat", "\"1.00.01\"\r\n");
+  ServerFile("1.00.01\\a.dat", "new");
+  TestServer http(TestServer::Http, server.path());
+  for (bool updateFails : {false, true}) {
+    SCOPED_TRACE(updateFails ? "CANCEL after a failed update" : "finished update");
+    ServerFile("1.00.01\\kv_filelist.dat", updateFails ? "a.dat\r\nmissing.dat\r\n" : "a.dat\r\n");
+    WriteLocalVersion("1.00.00");
+
+    auto drevan = Start("<" + missingTarget + "><1><127.0.0.1><" + std::to_string(http.port()) + "><kit><kit>");
+    if (updateFails) {
+      HWND retry = nullptr;
+      AnswerBoxesUntilRetryWindow(drevan->pid(), retry);
+      ASSERT_TRUE(retry) << "no retry window";
+      Click(retry, IDC_CANCEL_UPDATE);
+    }
+    std::vector<Box> boxes = AnswerBoxesUntil(
+        drevan->pid(), [&] { return !drevan->running(); }, kExitTimeoutMs);
+    ASSERT_TRUE(drevan->wait(5000));
+    EXPECT_EQ(0u, drevan->exitCode());
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(L"error", boxes[0].caption);
+    EXPECT_EQ(L"can't start program : " + Wide(missingTarget), boxes[0].text);
+    EXPECT_EQ(updateFails, Ini().find("SkipUpdate=1") != std::string::npos);
   }
 }
 
@@ -149,15 +211,10 @@ TEST_F(Drevan, AlreadyUpToDateWaitsForTheUserAndIgnoresEnterAndEsc) {
 
   PressKey(progress, VK_RETURN);
   PressKey(progress, VK_ESCAPE);
-  Sleep(1000);
-  EXPECT_TRUE(IsWindow(progress));
+  ASSERT_TRUE(WaitForProgressWindowToCatchUp(progress, kWindowTimeoutMs)) << "Enter or Esc ended the window";
   EXPECT_TRUE(drevan->running());
   EXPECT_FALSE(testkit::FileExists(install / "started.txt"));
-
-  RequestClose(progress);
-  ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
-  EXPECT_EQ(0u, drevan->exitCode());
-  EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts());
+  CloseAndExpectTheTargetStarted(progress, *drevan);
 }
 
 }  // namespace

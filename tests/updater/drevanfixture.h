@@ -2,6 +2,7 @@
 // started under the debugger loop in the installation, and the record of the program it starts.
 #pragma once
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -53,6 +54,53 @@ inline bool Contains(const std::vector<std::wstring>& lines, const std::wstring&
   return false;
 }
 
+// What the progress window shows, as the user reads it. The code in an error line is left out (its
+// line reads "에러 발생 : *"): it depends on the network library.
+struct ProgressShown {
+  std::wstring version;
+  std::wstring fileName;
+  std::wstring fileSize;
+  int bar = 0;
+  std::vector<std::wstring> lines;
+  bool operator==(const ProgressShown& o) const {
+    return version == o.version && fileName == o.fileName && fileSize == o.fileSize && bar == o.bar && lines == o.lines;
+  }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ProgressShown& shown) {
+  out << "{" << Utf8(shown.version) << " | " << Utf8(shown.fileName) << " | " << Utf8(shown.fileSize) << " | bar "
+      << shown.bar << " |";
+  for (const std::wstring& line : shown.lines) out << " [" << Utf8(line) << "]";
+  return out << "}";
+}
+
+inline ProgressShown ReadProgressWindow(HWND progress) {
+  const std::wstring errorLine = Wide(u8"에러 발생 : ");
+  ProgressShown shown;
+  shown.version = ControlText(progress, IDC_VERSION);
+  shown.fileName = ControlText(progress, IDC_FILE_NAME);
+  shown.fileSize = ControlText(progress, IDC_FILE_SIZE);
+  shown.bar = ProgressPosition(progress, IDC_PROGRESS_BAR);
+  for (std::wstring line : ListLines(progress, IDC_STATUS_LIST)) {
+    if (line.compare(0, errorLine.size(), errorLine) == 0) line = errorLine + L"*";
+    shown.lines.push_back(line);
+  }
+  return shown;
+}
+
+// Whether a program that the process started (drevan's target) is still running.
+inline bool ChildRunning(DWORD parentPid) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  bool found = false;
+  for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
+    found = entry.th32ParentProcessID == parentPid && entry.th32ProcessID != parentPid;
+  CloseHandle(snapshot);
+  return found;
+}
+
 class Drevan : public testing::Test {
  protected:
   testkit::TempDir install;
@@ -63,8 +111,9 @@ class Drevan : public testing::Test {
     return testkit::Quote(testkit::BinPath("drevan_target.exe")) + " --after \"update done\"  x";
   }
 
-  void WriteLocalVersion(const std::string& version) {
-    testkit::WriteFile(install / "kv_update.ini", "[UPDATE_DATA]\r\nVersion=" + version + "\r\n");
+  // kv_update.ini with the installed version and any further lines of its section.
+  void WriteLocalVersion(const std::string& version, const std::string& moreLines = "") {
+    testkit::WriteFile(install / "kv_update.ini", "[UPDATE_DATA]\r\nVersion=" + version + "\r\n" + moreLines);
   }
 
   void ServerFile(const std::string& relative, const std::string& bytes) {
@@ -83,13 +132,37 @@ class Drevan : public testing::Test {
            user + "><" + password + ">";
   }
 
-  // The command lines the target program was started with, once it has had time to record them.
-  std::vector<std::string> TargetStarts(DWORD waitMs = 15000) {
-    std::string record = install / "started.txt";
-    WaitUntil([&] { return testkit::FileExists(record); }, waitMs);
+  // The command lines the target program was started with, once drevan has ended (the caller waited
+  // for that): no start can come any more, and a target it started has recorded itself once it ends.
+  std::vector<std::string> TargetStarts(const DebuggedProcess& drevan) { return TargetStartsIn(install, drevan); }
+  static std::vector<std::string> TargetStartsIn(const testkit::TempDir& folder, const DebuggedProcess& drevan) {
+    EXPECT_FALSE(drevan.running()) << "asked for the target's starts while drevan still runs";
+    WaitUntil([&] { return !ChildRunning(drevan.pid()); }, 15000);
+    std::string record = folder / "started.txt";
     if (!testkit::FileExists(record)) return {};
-    Sleep(300);  // a second start, if there were one, would show by now
     return Lines(testkit::ReadFile(record));
+  }
+
+  // After a failed HTTP download (its transport shows no box of its own) the run's box is answered,
+  // then the retry window shows; it is returned, or null after a failed check.
+  HWND RetryWindowAfterTheDownloadErrorBox(DWORD pid) {
+    HWND retry = nullptr;
+    std::vector<Box> boxes = AnswerBoxesUntilRetryWindow(pid, retry);
+    EXPECT_TRUE(retry) << "no retry window";
+    EXPECT_EQ(1u, boxes.size());
+    if (boxes.size() != 1) return nullptr;
+    EXPECT_EQ(L"error", boxes[0].caption);
+    EXPECT_EQ(0u, boxes[0].text.find(L"downloading file error : ")) << Utf8(boxes[0].text);
+    return retry;
+  }
+
+  // Closes the progress window as the user does: drevan then starts the target once and ends with
+  // status 0.
+  void CloseAndExpectTheTargetStarted(HWND progress, DebuggedProcess& drevan) {
+    RequestClose(progress);
+    ASSERT_TRUE(drevan.wait(kExitTimeoutMs)) << "closing the window did not end drevan";
+    EXPECT_EQ(0u, drevan.exitCode());
+    EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(drevan));
   }
 
   std::string Ini() { return testkit::ReadFile(install / "kv_update.ini"); }

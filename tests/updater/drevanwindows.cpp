@@ -109,4 +109,36 @@ void PressKey(HWND dialog, UINT virtualKey) {
 
 void RequestClose(HWND window) { windriver::Close(window); }
 
+bool WaitForProgressWindowToCatchUp(HWND progress, DWORD timeoutMs) {
+  static LPARAM lastMark = 0;
+  const LPARAM mark = ++lastMark + 0x5A000000;
+  HWND list = GetDlgItem(progress, IDC_STATUS_LIST);
+  if (!list || !PostMessageW(list, LB_SETITEMDATA, 0, mark)) return false;
+  return WaitUntil(
+             [&] {
+               DWORD_PTR data = 0;
+               return !IsWindow(list) ||
+                      (SendMessageTimeoutW(list, LB_GETITEMDATA, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &data) &&
+                       static_cast<LPARAM>(data) == mark);
+             },
+             timeoutMs) &&
+         IsWindow(list);
+}
+
+bool WaitForRetryWindowToCatchUp(HWND retry, DWORD timeoutMs) {
+  auto focus = [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(retry, nullptr), &info) ? info.hwndFocus : nullptr;
+  };
+  HWND before = focus();
+  PressKey(retry, VK_TAB);
+  return WaitUntil([&] { return !IsWindow(retry) || focus() != before; }, timeoutMs) && IsWindow(retry);
+}
+
+bool Answers(HWND window, DWORD timeoutMs) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &result) != 0;
+}
+
 }  // namespace drevantest

@@ -45,5 +45,15 @@ void Click(HWND dialog, int id);
 void PressKey(HWND dialog, UINT virtualKey);
 // Asks a window to close (as the close button or Alt+F4 do).
 void RequestClose(HWND window);
+// Wait until a window's thread has handled every message posted so far to the window and its controls
+// (the keys of PressKey, clicks): a mark is posted behind them and awaited, since a thread handles its
+// posted messages in order. False when the window went away first, or on timeout.
+// The progress window's mark is item data on a line of its status list (which must hold one); drevan
+// does not use it and nobody sees it.
+bool WaitForProgressWindowToCatchUp(HWND progress, DWORD timeoutMs);
+// The retry window's mark is a Tab, which moves the focus from one button to the other.
+bool WaitForRetryWindowToCatchUp(HWND retry, DWORD timeoutMs);
+// Whether the window's thread answers a message within timeoutMs.
+bool Answers(HWND window, DWORD timeoutMs);
 
 }  // namespace drevantest

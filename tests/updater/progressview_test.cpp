@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "progresspacing.h"
 #include "progressview.h"
 
 namespace {
@@ -121,6 +122,32 @@ TEST(ProgressView, OpeningLabels) {
   EXPECT_EQ(u8"프로토콜 : FTP", Utf8(ProtocolLabel(0)));
   EXPECT_EQ(u8"프로토콜 : HTTP", Utf8(ProtocolLabel(1)));
   EXPECT_EQ(u8"서버주소 : update.example.net", Utf8(ServerLabel("update.example.net")));
+}
+
+}  // namespace
+
+namespace {
+
+// Progress steps reach the window at most every 50 ms; the last one held back is shown before the
+// next other event, and only once.
+TEST(ProgressPacing, ShowsAStepEvery50MsAndHoldsTheLatestOfTheRest) {
+  ProgressPacer pacer;
+  HeldProgress held = {0, 0};
+  EXPECT_FALSE(pacer.TakeHeld(&held)) << "nothing held at first";
+  EXPECT_TRUE(pacer.Offer(1000, 4096, 10000)) << "the first step shows";
+  EXPECT_FALSE(pacer.Offer(1020, 8192, 10000));
+  EXPECT_FALSE(pacer.Offer(1049, 9000, 10000));
+  ASSERT_TRUE(pacer.TakeHeld(&held));
+  EXPECT_EQ(9000u, held.received) << "the latest held step";
+  EXPECT_EQ(10000u, held.size);
+  EXPECT_FALSE(pacer.TakeHeld(&held)) << "taken once";
+  EXPECT_TRUE(pacer.Offer(1050, 10000, 10000)) << "50 ms after the last shown";
+  EXPECT_FALSE(pacer.TakeHeld(&held)) << "a shown step leaves nothing held";
+
+  // The tick count wraps around after 49.7 days.
+  EXPECT_TRUE(pacer.Offer(0xFFFFFFF0u, 1, 2));
+  EXPECT_FALSE(pacer.Offer(0x00000010u, 2, 2)) << "32 ms later, across the wrap";
+  EXPECT_TRUE(pacer.Offer(0x00000022u, 2, 2)) << "50 ms later, across the wrap";
 }
 
 }  // namespace

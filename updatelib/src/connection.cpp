@@ -1,7 +1,30 @@
 // Opening and closing a module's handles of the network library; both transports connect this way.
+#include "bounded_login.h"
 #include "last_error.h"
+#include "local_config.h"
+#include "network_timeouts.h"
 #include "pallix.h"
+#include "server_reply.h"
 #include "text_copy.h"
+
+namespace {
+
+void SetTimeout(HINTERNET handle, DWORD option, DWORD milliseconds) {
+  InternetSetOptionA(handle, option, &milliseconds, sizeof milliseconds);
+}
+
+// Without these a server that takes a connection and then says nothing holds the module for as long
+// as the network library cares to wait, which may be for ever. The results are not tested: a handle
+// that refuses an option keeps the library's own limit.
+void SetTimeouts(HINTERNET handle, const NetworkTimeouts& timeouts) {
+  SetTimeout(handle, INTERNET_OPTION_CONNECT_TIMEOUT, timeouts.connectMs);
+  SetTimeout(handle, INTERNET_OPTION_SEND_TIMEOUT, timeouts.sendMs);
+  SetTimeout(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, timeouts.receiveMs);
+  SetTimeout(handle, INTERNET_OPTION_DATA_SEND_TIMEOUT, timeouts.sendMs);
+  SetTimeout(handle, INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, timeouts.receiveMs);
+}
+
+}  // namespace
 
 int CKVUpdateModule::ConnectWith(HINTERNET& connection, const char* agent, DWORD service, WORD defaultPort) {
   m_nConnectState = CONNECT_STATE_CONNECTING;
@@ -10,6 +33,7 @@ int CKVUpdateModule::ConnectWith(HINTERNET& connection, const char* agent, DWORD
     return 0;
   }
   if (m_nServerPort == 0) m_nServerPort = defaultPort;
+  const NetworkTimeouts timeouts = ReadNetworkTimeouts(LOCAL_CONFIG_PATH);
 
   m_hInternet = InternetOpenA(agent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
   if (!m_hInternet) {
@@ -18,17 +42,30 @@ int CKVUpdateModule::ConnectWith(HINTERNET& connection, const char* agent, DWORD
     SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(error), nullptr);
     return 0;
   }
-  connection =
-      InternetConnectA(m_hInternet, m_szServerAddress, m_nServerPort, m_szUserName, m_szPassword, service, 0, 0);
-  if (!connection) {
+  // Handles made under the root take its time-outs where the network library passes them on; the
+  // connection is given them as well, for libraries that keep them per connection.
+  SetTimeouts(m_hInternet, timeouts);
+  DWORD error = 0;
+  char reply[UPDATE_TEXT_SIZE] = "";
+  if (service == INTERNET_SERVICE_FTP) {
+    connection = LoginWithin(m_hInternet, m_szServerAddress, m_nServerPort, m_szUserName, m_szPassword, service,
+                             LoginBoundMs(timeouts), &error, reply, sizeof reply);
+  } else {
+    // An HTTP connect only names the server; requests talk to it.
+    connection =
+        InternetConnectA(m_hInternet, m_szServerAddress, m_nServerPort, m_szUserName, m_szPassword, service, 0, 0);
     // Taken before the root handle is closed: closing it may change the thread's last error.
-    DWORD error = GetLastError();
+    if (!connection) error = GetLastError();
+  }
+  if (!connection) {
     InternetCloseHandle(m_hInternet);
     m_hInternet = nullptr;
     m_nConnectState = CONNECT_STATE_DISCONNECTED;
+    if (service == INTERNET_SERVICE_FTP && error >= 12000) HandOverServerReply(reply);
     SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(error), nullptr);
     return 0;
   }
+  SetTimeouts(connection, timeouts);
   m_nConnectState = CONNECT_STATE_CONNECTED;
   return 1;
 }

@@ -3,18 +3,19 @@
 #include <string.h>
 
 #include "last_error.h"
+#include "local_config.h"
 #include "messages.h"
 #include "pallix.h"
+#include "server_reply.h"
 #include "text_copy.h"
 #include "version_text.h"
 
 namespace {
 
-const char kDefaultIniPath[] = ".\\kv_update.ini";
-const char kSection[] = "UPDATE_DATA";
+const char kSection[] = LOCAL_CONFIG_SECTION;
 const char kVersionKey[] = "Version";
 
-const char* IniPathOrDefault(const char* iniPath) { return iniPath && *iniPath ? iniPath : kDefaultIniPath; }
+const char* IniPathOrDefault(const char* iniPath) { return iniPath && *iniPath ? iniPath : LOCAL_CONFIG_PATH; }
 
 // Text for a system code from the system's message table.
 bool SystemText(DWORD code, char* out, DWORD size) {
@@ -22,25 +23,12 @@ bool SystemText(DWORD code, char* out, DWORD size) {
                         nullptr) != 0;
 }
 
-// For the network library's codes: what the server last answered on this thread, else the library's
-// own text for the code.
+// For the network library's codes: what the server last answered, else the library's own text for
+// the code.
 bool NetworkText(DWORD code, char* out, DWORD size) {
-  DWORD responseCode = 0;
-  DWORD length = size;
-  out[0] = '\0';
-  if (InternetGetLastResponseInfoA(&responseCode, out, &length) && out[0]) return true;
-  if (GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-    // A reply longer than the field keeps its beginning.
-    char* whole = new char[length + 1];
-    DWORD wholeLength = length + 1;
-    bool ok = InternetGetLastResponseInfoA(&responseCode, whole, &wholeLength) != FALSE;
-    if (ok) {
-      strncpy(out, whole, size - 1);
-      out[size - 1] = '\0';
-    }
-    delete[] whole;
-    if (ok && out[0]) return true;
-  }
+  bool handedOver = TakeHandedOverReply(out, size);
+  if (handedOver && out[0]) return true;
+  if (!handedOver && LastServerReply(out, size)) return true;
   HMODULE wininet = GetModuleHandleA("wininet.dll");
   return wininet && FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS, wininet, code, 0, out,
                                    size, nullptr) != 0;

@@ -1,0 +1,25 @@
+#pragma once
+#include <windows.h>
+
+// How long a module waits on its server before a step counts as failed. The installation's operator
+// may set them in kv_update.ini, section "UPDATE_DATA", in milliseconds; a missing or unusable value
+// (not a whole number above 0) gives the default.
+struct NetworkTimeouts {
+  DWORD connectMs;  // "ConnectTimeoutMs": reaching the server
+  DWORD sendMs;     // "SendTimeoutMs": handing a request to it
+  DWORD receiveMs;  // "ReceiveTimeoutMs": each wait for its answer or for more data
+};
+
+#define DEFAULT_CONNECT_TIMEOUT_MS 30000
+#define DEFAULT_SEND_TIMEOUT_MS 30000
+#define DEFAULT_RECEIVE_TIMEOUT_MS 30000
+
+// A setting's text as milliseconds: decimal digits only, with blanks around them allowed, above 0 and
+// within 32 bits; any other text gives fallback.
+DWORD TimeoutFromText(const char* text, DWORD fallback);
+
+// How long an FTP login may take as a whole: reaching the server and hearing from it. Never INFINITE.
+DWORD LoginBoundMs(const NetworkTimeouts& timeouts);
+
+// The time-outs in the INI file at iniPath.
+NetworkTimeouts ReadNetworkTimeouts(const char* iniPath);
