@@ -5,8 +5,9 @@
 // Prints one line, times in seconds:
 //   list=T tick=T unanswered=S reset=yes|NO
 // list: from the start of the program to the list filled (first load over); tick: from the click to the
-// click handled, the tick's status line shown; unanswered: the longest stretch the window left a message
-// unanswered in between; reset: the table holds no character left to reset or to clear.
+// click handled (the tick's status line shown) and the table holding no character left to reset or to
+// clear; unanswered: the longest stretch the window left a message unanswered in between; reset: the table
+// came to hold none within the time-out.
 #include <windows.h>
 
 #include <cstdio>
@@ -86,22 +87,24 @@ int main(int argc, char** argv) {
     HWND startButton = windriver::ChildByText(main, "START", "Button");
     if (!startButton) return Fail("no START button");
     const double clicked = benchprobe::Now();
-    // Sent, so it returns once the click's handler, and the tick inside it, ran to its end; the status line
-    // then shows "Autoreset start: <time>" until the timer's next tick.
-    const double ticked = benchprobe::ClickHandled(startButton, kTimeOutSeconds);
-    if (ticked < 0 || windriver::GetText(startButton) != "STOP")
-      return Fail("the tick did not end; status: " + benchprobe::StatusLine(main, 1));
-    // Up to the end of this tick only: when it took longer than the timer's 30 s, the next one follows at once.
-    const double unanswered = asked.LongestBetween(clicked, ticked);
-    dorrow.terminate();
-
+    // Sent, so it returns once the click's handler ran to its end: the tick inside it, with its status line
+    // "Autoreset start: <time>".
+    const double handled = benchprobe::ClickHandled(startButton, kTimeOutSeconds);
+    if (handled < 0 || windriver::GetText(startButton) != "STOP")
+      return Fail("the click did not end; status: " + benchprobe::StatusLine(main, 1));
+    // A tick whose work goes on after the click (on a thread of its own) ends when the table holds nothing
+    // left to reset or to clear; asked seldom, so as not to stand in the way of its writes.
     odbc::Connection check(env);
     check.ConnectDataSource(dsn, "", "");
     odbc::Command c(check);
-    const long long left = LeftOver(c);
+    const double done = benchprobe::WaitFor([&] { return LeftOver(c) == 0; }, kTimeOutSeconds, 500);
+    const double ticked = done < 0 ? benchprobe::Now() : done;
+    // Up to the end of this tick only: when it took longer than the timer's 30 s, the next one follows at once.
+    const double unanswered = asked.LongestBetween(clicked, ticked);
+    dorrow.terminate();
     std::printf("list=%.3f tick=%.3f unanswered=%.3f reset=%s\n", listed - start, ticked - clicked, unanswered,
-                left == 0 ? "yes" : "NO");
-    return left == 0 ? 0 : 1;
+                done < 0 ? "NO" : "yes");
+    return done < 0 ? 1 : 0;
   } catch (const std::exception& e) {
     return Fail(e.what());
   }

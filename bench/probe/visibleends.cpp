@@ -5,8 +5,8 @@
 
 namespace benchprobe {
 
-double WaitFor(const std::function<bool()>& done, double timeoutSeconds) {
-  if (!windriver::WaitUntil(done, static_cast<int>(timeoutSeconds * 1000), 50)) return -1;
+double WaitFor(const std::function<bool()>& done, double timeoutSeconds, int stepMs) {
+  if (!windriver::WaitUntil(done, static_cast<int>(timeoutSeconds * 1000), stepMs)) return -1;
   return Now();
 }
 
@@ -37,6 +37,14 @@ bool ControlShown(HWND window, const std::string& text, const std::string& cls) 
 }
 
 bool FileThere(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+double Answering(HWND window, double timeoutSeconds) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(timeoutSeconds * 1000), &result) &&
+      IsWindow(window))
+    return -1;
+  return Now();
+}
 
 double ClickHandled(HWND button, double timeoutSeconds) {
   DWORD_PTR result = 0;

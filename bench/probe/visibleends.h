@@ -7,8 +7,8 @@
 
 namespace benchprobe {
 
-// Asks done() every 50 ms until it holds; returns Now() at that moment, or -1 once timeoutSeconds passed.
-double WaitFor(const std::function<bool()>& done, double timeoutSeconds);
+// Asks done() every stepMs until it holds; returns Now() at that moment, or -1 once timeoutSeconds passed.
+double WaitFor(const std::function<bool()>& done, double timeoutSeconds, int stepMs = 50);
 
 // The first top-level window of the process with that class (and title, when given), found without asking
 // the program anything: a busy program's window is found all the same.
@@ -23,6 +23,10 @@ std::string StatusLine(HWND window, int part);
 bool ControlShown(HWND window, const std::string& text, const std::string& cls = "");
 // A file exists (one that a program started at the end writes, say).
 bool FileThere(const std::string& path);
+
+// Waits for the window to answer a message (or to be gone); returns Now() at that moment, or -1 when it
+// left the message unanswered for timeoutSeconds.
+double Answering(HWND window, double timeoutSeconds);
 
 // Sends a click to a button and waits for the program to have handled it; returns Now() at that moment,
 // or -1 when it took longer than timeoutSeconds.

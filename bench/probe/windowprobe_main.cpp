@@ -8,8 +8,9 @@
 // Prints one line, times in seconds from the start:
 //   window=T end=T unanswered=S answered=N timedout=N
 // unanswered is the longest stretch the window left a message unanswered, from its appearance up to
-// `settle` seconds after the end (default 1). A started program still running at the end is ended.
-// Exit status 0 when the end came, 1 when it did not within the time-out (default 120 s), 2 on misuse.
+// `settle` seconds after the end (default 1; a freeze beginning in that time counts whole). A started program still
+// running at the end is ended. Exit status 0 when the end came, 1 when it did not within the time-out (default 120 s),
+// 2 on misuse.
 #include <windows.h>
 
 #include <cstdio>
@@ -109,8 +110,13 @@ int main(int argc, char** argv) {
   }
   benchprobe::Responsiveness asked(window);
   const double end = benchprobe::WaitFor(ended, o.timeout - (found - start));
-  const double until = end < 0 ? benchprobe::Now() : end + o.settle;
-  benchprobe::WaitFor([&] { return benchprobe::Now() >= until; }, o.settle + 1);
+  double until = benchprobe::Now();
+  if (end >= 0) {
+    // A freeze beginning in the settling time counts whole: the period ends when the window answers again.
+    benchprobe::WaitFor([&] { return benchprobe::Now() >= end + o.settle; }, o.settle + 1);
+    const double answered = benchprobe::Answering(window, o.timeout);
+    until = answered < 0 ? benchprobe::Now() : answered;
+  }
   char endText[32] = "timeout";
   if (end >= 0) std::snprintf(endText, sizeof endText, "%.3f", end - start);
   std::printf("window=%.3f end=%s unanswered=%.3f answered=%d timedout=%d\n", found - start, endText,

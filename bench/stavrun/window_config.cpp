@@ -5,9 +5,11 @@
 //   window=T shown=T start=T start_unanswered=S open=T save=T save_unanswered=S close=T close_unanswered=S
 // window, shown, start: from the program's start to its main window existing, being on the screen, and
 // showing START; open: from the Configuration click to the configuration window showing the first row
-// selected; save, close: from the click to the program having handled it (Close also hid the window).
+// selected; save: from the click to the program having handled it and StartUp.ini holding every row again;
+// close: from the click to the program having handled it and hidden the window.
 // Each *_unanswered is the longest stretch the window left a message unanswered from the start (the
-// window's creation) or the click up to a second after that end.
+// window's creation) or the click up to a second after that end (a freeze beginning in that second counts
+// whole).
 #include <windows.h>
 
 #include <cstdio>
@@ -52,8 +54,23 @@ FILETIME LastWrite(const std::string& path) {
   return data.ftLastWriteTime;
 }
 
-void Settle(double after) {
+// The file was written since `before`, holds the last row, and no new copy waits to replace it.
+bool Rewritten(const std::string& ini, const FILETIME& before, int rows) {
+  const FILETIME now = LastWrite(ini);
+  if (CompareFileTime(&before, &now) == 0 || testkit::FileExists(ini + ".new")) return false;
+  try {
+    return testkit::ReadFile(ini).find("v" + std::to_string(rows - 1) + "v=") != std::string::npos;
+  } catch (const std::exception&) {
+    return false;  // being replaced just now
+  }
+}
+
+// Lets a second pass after an end, then waits for the window to answer, so that a freeze beginning in that
+// second counts whole; returns the time it answered (the end of the period the freeze is looked for in).
+double Settle(HWND window, double after) {
   benchprobe::WaitFor([&] { return benchprobe::Now() >= after + kSettleSeconds; }, kSettleSeconds + 1);
+  const double answered = benchprobe::Answering(window, kTimeOutSeconds);
+  return answered < 0 ? benchprobe::Now() : answered;
 }
 
 int Fail(const std::string& why) {
@@ -79,8 +96,7 @@ int main(int argc, char** argv) {
     const double ready =
         benchprobe::WaitFor([&] { return benchprobe::ControlShown(main, "START", "Button"); }, kTimeOutSeconds);
     if (shown < 0 || ready < 0) return Fail("the main window did not show START");
-    Settle(ready);
-    const double startUnanswered = asked.LongestBetween(found, ready + kSettleSeconds);
+    const double startUnanswered = asked.LongestBetween(found, Settle(main, ready));
 
     const double opening = benchprobe::Now();
     windriver::Click(run.control(main, "Configuration", "Button"));
@@ -93,27 +109,24 @@ int main(int argc, char** argv) {
         },
         kTimeOutSeconds);
     if (opened < 0) return Fail("the configuration window did not open");
-    Settle(opened);
+    Settle(main, opened);
 
     const std::string ini = run.dir() / "StartUp.ini";
     const FILETIME before = LastWrite(ini);
     Sleep(20);  // a write now shows in the time stamp
     const double saving = benchprobe::Now();
-    const double saved = benchprobe::ClickHandled(run.control(config, "S", "Button"), kTimeOutSeconds);
-    if (saved < 0) return Fail("Save did not end");
-    const FILETIME after = LastWrite(ini);
-    if (CompareFileTime(&before, &after) == 0 ||
-        testkit::ReadFile(ini).find("v" + std::to_string(rows - 1) + "v=") == std::string::npos)
-      return Fail("Save did not write every row");
-    Settle(saved);
-    const double saveUnanswered = asked.LongestBetween(saving, saved + kSettleSeconds);
+    const double handled = benchprobe::ClickHandled(run.control(config, "S", "Button"), kTimeOutSeconds);
+    if (handled < 0) return Fail("Save did not end");
+    // A save that goes on after the click (on a thread of its own) ends when the file holds every row again.
+    const double saved = benchprobe::WaitFor([&] { return Rewritten(ini, before, rows); }, kTimeOutSeconds, 100);
+    if (saved < 0) return Fail("Save did not write every row");
+    const double saveUnanswered = asked.LongestBetween(saving, Settle(main, saved));
 
     const double closing = benchprobe::Now();
     const double closed = benchprobe::ClickHandled(run.control(config, "X", "Button"), kTimeOutSeconds);
     if (closed < 0) return Fail("Close did not end");
     if (IsWindowVisible(config)) return Fail("Close left the configuration window on the screen");
-    Settle(closed);
-    const double closeUnanswered = asked.LongestBetween(closing, closed + kSettleSeconds);
+    const double closeUnanswered = asked.LongestBetween(closing, Settle(main, closed));
 
     std::printf(
         "window=%.3f shown=%.3f start=%.3f start_unanswered=%.3f open=%.3f save=%.3f save_unanswered=%.3f "
