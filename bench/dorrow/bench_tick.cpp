@@ -13,32 +13,15 @@
 
 #include "autoreset.h"
 #include "characterdb.h"
+#include "charactertable.h"
 #include "command.h"
 
 namespace {
 
-const int kRows = 100000;
-const int kLevel = 300;
-const int kGold = 1000;
-
-void Exec(odbc::Command& c, const std::string& sql) {
-  c.SetCommandText(sql);
-  c.Execute();
-  c.Close();
-}
-
-void BuildTable(odbc::Command& c) {
-  Exec(c, "DROP TABLE IF EXISTS Character");
-  Exec(c,
-       "CREATE TABLE Character (Name VARCHAR(10) NOT NULL PRIMARY KEY, AccountID VARCHAR(10) NOT NULL, "
-       "cLevel INTEGER NOT NULL, Experience BIGINT NOT NULL, Money INTEGER NOT NULL, Class INTEGER NOT NULL, "
-       "MapNumber INTEGER, pkLevel INTEGER NOT NULL, pkTime INTEGER NOT NULL)");
-  Exec(c,
-       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " + std::to_string(kRows) +
-           ") INSERT INTO Character SELECT 'c' || i, 'a' || (i / 3), CASE WHEN i % 10 = 0 THEN 350 ELSE 100 + i % 150 "
-           "END, 123456, CASE WHEN i % 10 = 0 THEN 5000 ELSE i % 900 END, 0, 0, "
-           "CASE WHEN i % 40 IN (0, 5) THEN 1 ELSE 3 END, CASE WHEN i % 40 IN (0, 5) THEN 600 ELSE 0 END FROM n");
-}
+using dorrowbench::BuildCharacterTable;
+using dorrowbench::kGold;
+using dorrowbench::kLevel;
+using dorrowbench::kRows;
 
 std::string State(odbc::Command& c) {
   c.SetCommandText(
@@ -101,7 +84,7 @@ int main(int argc, char** argv) {
     std::vector<double> ticks, reads, sets;
     std::string afterTick, afterSet;
     for (int run = 0; run < runs; ++run) {
-      BuildTable(c);
+      BuildCharacterTable(c);
       DataComponent query(env), command(env);
       query.SetLogin(dsn, "", "");
       command.CopyLoginFrom(query);
@@ -111,7 +94,7 @@ int main(int argc, char** argv) {
       afterTick = State(c);
     }
     for (int run = 0; run < runs; ++run) {
-      BuildTable(c);
+      BuildCharacterTable(c);
       odbc::Connection other(env);
       other.ConnectDataSource(dsn, "", "");
       odbc::Command update(other);

@@ -1,59 +1,34 @@
 #!/usr/bin/env bash
 # A 200 MB file over HTTP and over FTP from the loopback test servers: pallix (through DownloadFile,
 # progress events and all), a bare WinINet read loop with 64 KB reads opened with no flags, and curl.
-# Every figure is the median of REPEAT runs (at least 3); pallix and the bare loop take turns going
-# first. Runs in the environment scripts/bench.sh prepares (build/x86_64 unless KIT_BENCH_BUILD says
-# otherwise) and leaves nothing in the Wine prefix's internet cache.
+# Every figure is the median of REPEAT runs (default KIT_BENCH_RUNS, at least 3); pallix and the bare
+# loop take turns going first. Runs in the environment scripts/bench.sh prepares (build/x86_64 unless
+# KIT_BENCH_BUILD says otherwise) and leaves nothing in the Wine prefix's internet cache.
 #   SIZE_MB=200 REPEAT=3 bash bench/pallix/run.sh
 # Goals: pallix at least as fast as the bare loop; over HTTP, within 2x of curl.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build="${KIT_BENCH_BUILD:-$root/build/x86_64}"
+source "$(dirname "$0")/../common.sh"
+bench_work
 size_mb=${SIZE_MB:-200}
-repeat=${REPEAT:-3}
+repeat=${REPEAT:-$(bench_runs)}
 [ "$repeat" -ge 3 ] || repeat=3
-prefix="${WINEPREFIX:-$build/testenv/prefix}"
-cache="$prefix/drive_c/users/$(whoami)/AppData/Local/Microsoft/Windows/INetCache"
-work=$(mktemp -d)
-servers=()
-cleanup() {
-  for f in "${servers[@]}"; do rm -f "$f"; done
-  sleep 0.5
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/root" "$work/local" "$cache"
+mkdir -p "$work/root" "$work/local"
 head -c $((size_mb * 1048576)) /dev/urandom >"$work/root/big.dat"
-winlocal="Z:$(echo "$work/local" | tr / '\\')"
+winlocal=$(winpath "$work/local")
 
-start_server() {  # kind -> port
-  local portfile="$work/$1.port"
-  /usr/bin/python3 "$root/tests/support/testserver.py" "$1" --root "$work/root" --port-file "$portfile" \
-    --user kit --password kit </dev/null >/dev/null 2>&1 &
-  servers+=("$portfile")
-  for _ in $(seq 100); do [ -s "$portfile" ] && break; sleep 0.05; done
-  cat "$portfile"
-}
-
-cache_files() { find "$cache" -type f ! -name index.dat | sort; }
-
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+start_server() { start_test_server "$1" "$work/root" "$work/$1.port"; }
 
 # One timed download under Wine: appends its seconds and the cache bytes it caused to $work/<mode>-<kind>.
 # The program removes the cache entries it finds; files that Wine writes to the cache without an
 # entry (its FTP client does) are counted and removed here.
 wine_run() {  # mode kind port
-  local before line seconds cached stray=0 f
+  local before line seconds cached stray
   before=$(cache_files)
-  line=$("$root/cmake/wine-run.sh" "$build/bin/pallix_download_bench.exe" "$1" "$2" "$3" big.dat "$winlocal" </dev/null | tr -d '\r')
+  line=$(wine_program pallix_download_bench.exe "$1" "$2" "$3" big.dat "$winlocal")
   echo "$line" >&2
   seconds=$(awk '{for (i = 1; i < NF; i++) if ($i == "seconds") print $(i + 1)}' <<<"$line")
   cached=$(awk '{for (i = 1; i < NF; i++) if ($i == "cache-bytes") print $(i + 1)}' <<<"$line")
-  while read -r f; do
-    [ -n "$f" ] || continue
-    stray=$((stray + $(stat -c %s "$f")))
-    rm -f "$f"
-  done < <(comm -13 <(echo "$before") <(cache_files))
+  stray=$(forget_new_cache_files "$before")
   echo "$seconds $((cached + stray))" >>"$work/$1-$2"
   [ "$1" = pallix ] || return 0
   cmp -s "$work/root/big.dat" "$work/local/big.dat" || echo "pallix's copy differs from the served file!" >&2
@@ -63,7 +38,7 @@ curl_run() {  # kind url
   curl -s --noproxy '*' -o "$work/local/curl.dat" -w '%{time_total}\n' "$2" >>"$work/curl-$1"
 }
 
-cache_before=$(du -sb "$cache" | cut -f1)
+cache_before=$(du -sb "$bench_cache" | cut -f1)
 http_port=$(start_server http)
 ftp_port=$(start_server ftp)
 for kind in http ftp; do
@@ -84,7 +59,7 @@ for kind in http ftp; do
     curl_run "$kind" "$url"
   done
 done
-cache_after=$(du -sb "$cache" | cut -f1)
+cache_after=$(du -sb "$bench_cache" | cut -f1)
 
 echo
 echo "pallix download bench: $size_mb MB over loopback, medians of $repeat runs"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tarnby at the size of a large installation, in the environment scripts/bench.sh prepares (Wine prefix, and
 # the ODBC setup in which driver "SQL Server" is served by SQLite, DATABASE naming the file, with the options
-# of data source "SQL Server"). Every figure is the median of RUNS runs.
+# of data source "SQL Server"). Every figure is the median of RUNS runs (default KIT_BENCH_RUNS, else 5).
 #   CHARACTERS=300000 WAREHOUSES=100000 COPY_PERCENT=1 RUNS=5 bash bench/tarnby/run.sh
 # COPY_PERCENT: share of rows that get a copy of an item of another row (each makes one pair).
 #
@@ -20,7 +20,7 @@ work="${KIT_BENCH_WORK:-${KIT_TESTENV:-$root/build/x86_64/testenv}/bench-tarnby}
 characters=${CHARACTERS:-300000}
 warehouses=${WAREHOUSES:-100000}
 copies=${COPY_PERCENT:-1}
-runs=${RUNS:-5}
+runs=${RUNS:-${KIT_BENCH_RUNS:-5}}
 read_options=${READ_OPTIONS-StepAPI=1}
 wine=/usr/lib/wine/wine64
 
