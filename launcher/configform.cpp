@@ -7,6 +7,7 @@
 #include "convert.h"
 #include "launchlog.h"
 #include "mainform.h"
+#include "scopeexit.h"
 #include "textrules.h"
 
 TForm3* Form3 = nullptr;
@@ -116,20 +117,20 @@ void TForm3::SetRow(int index, const ConfigRow& row) {
 }
 
 void TForm3::InsertRow(int index, const ConfigRow& row) {
-  ListView1.InsertItem(index, row.caption);
-  for (const std::string& value : row.sub) ListView1.AddSubItem(index, value);
+  ListView1.InsertItem(index, row.caption, std::vector<std::string>(row.sub.begin(), row.sub.end()));
 }
 
 void TForm3::ShowConfig() {
-  filling_ = true;
-  try {
+  {
+    filling_ = true;
+    ListView1.BeginUpdate();
+    corekit::ScopeExit filled([this] {
+      ListView1.EndUpdate();
+      filling_ = false;
+    });
     ListView1.Clear();
     for (size_t i = 0; i < main_.config.rows.size(); ++i) InsertRow(static_cast<int>(i), main_.config.rows[i]);
-  } catch (...) {
-    filling_ = false;
-    throw;
   }
-  filling_ = false;
   MoveButtons();
   // Setting the box runs its click handling, which enables or disables the interval controls.
   const bool autoRestart = main_.config.autoRestart;

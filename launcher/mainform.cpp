@@ -41,8 +41,10 @@ TForm1::TForm1()
       Panel3(Panel1, 37, 27, 210, 66),
       Label2(Panel3, 8, 7, "Start With ip:"),
       Label3(Panel3, 72, 7, ""),
-      Label4(Panel3, 151, 7, "In :"),
-      Label5(Panel3, 168, 7, "5 sec"),
+      // "In :" and the seconds stand far enough right for the widest IPv4 address (81 pixels in this font) in the IP
+      // label, which stops at the "In :".
+      Label4(Panel3, 156, 7, "In :"),
+      Label5(Panel3, 173, 7, "5 sec"),
       Button2(Panel3, 16, 24, 177, 33, "stop autostart"),
       Panel2(Panel1, 37, 95, 210, 122),
       Button1(Panel2, 16, 5, 177, 38, "START"),

@@ -8,10 +8,6 @@
 
 namespace winkit {
 
-namespace {
-const char* const kProp = "winkit.control";
-}
-
 void Container::CreateContainer(Container* parent, const char* className, DWORD style, DWORD exStyle,
                                 const std::string& text, int left, int top, int width, int height, HWND owner) {
     RegisterWindowClass(className, ContainerProc, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, Application::Instance().Icon());
@@ -25,7 +21,10 @@ Container::~Container() {
 
 void Container::AddChild(Control* c) {
     children_.push_back(c);
-    for (Control* child : children_) child->SiblingsChanged();
+    // Only the children it may concern look at the newcomer, so adding a control costs the same however many
+    // stand beside it.
+    for (Control* child : children_)
+        if (child != c) child->SiblingAdded(*c);
 }
 
 void Container::RemoveChild(Control* c) {
@@ -236,14 +235,15 @@ LRESULT CALLBACK Container::ContainerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp
         auto* self = static_cast<Control*>(cs->lpCreateParams);
         if (self) {
             self->handle_ = h;
-            SetPropA(h, kProp, self);
+            Own(h, self);
         }
     }
     // Only containers are made with this procedure.
     auto* self = static_cast<Container*>(Control::FromHandle(h));
     if (!self) return DefWindowProcA(h, msg, wp, lp);
+    if (msg == WM_WINDOWPOSCHANGED) self->NotePlacement();
     if (msg == WM_NCDESTROY) {
-        RemovePropA(h, kProp);
+        Disown(h);
         self->handle_ = nullptr;
         return DefWindowProcA(h, msg, wp, lp);
     }

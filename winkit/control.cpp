@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "application.h"
 #include "coreerror.h"
@@ -14,7 +15,37 @@
 namespace winkit {
 
 namespace {
-const char* const kProp = "winkit.control";
+// Which object owns which window. Asked on every message of every window of the layer: a window property
+// would cost a trip to the window system each time, where this costs a lookup.
+class Owners {
+public:
+    void Set(HWND h, Control* c) {
+        AcquireSRWLockExclusive(&lock_);
+        owners_[h] = c;
+        ReleaseSRWLockExclusive(&lock_);
+    }
+    void Remove(HWND h) {
+        AcquireSRWLockExclusive(&lock_);
+        owners_.erase(h);
+        ReleaseSRWLockExclusive(&lock_);
+    }
+    Control* Get(HWND h) {
+        AcquireSRWLockShared(&lock_);
+        auto it = owners_.find(h);
+        Control* c = it == owners_.end() ? nullptr : it->second;
+        ReleaseSRWLockShared(&lock_);
+        return c;
+    }
+
+private:
+    SRWLOCK lock_ = SRWLOCK_INIT;
+    std::unordered_map<HWND, Control*> owners_;
+};
+
+Owners& TheOwners() {
+    static Owners owners;
+    return owners;
+}
 
 // Fonts live as long as the program; each one is created once.
 class FontCache {
@@ -50,8 +81,11 @@ COLORREF ResolveColor(Color c) {
 
 Control* Control::FromHandle(HWND h) {
     if (!h) return nullptr;
-    return static_cast<Control*>(GetPropA(h, kProp));
+    return TheOwners().Get(h);
 }
+
+void Control::Own(HWND h, Control* c) { TheOwners().Set(h, c); }
+void Control::Disown(HWND h) { TheOwners().Remove(h); }
 
 Control::~Control() {
     if (brush_) DeleteObject(brush_);
@@ -64,7 +98,7 @@ void Control::Detach() {
     if (handle_) {
         HWND h = handle_;
         handle_ = nullptr;
-        RemovePropA(h, kProp);
+        Disown(h);
         if (oldProc_) SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc_));
         DestroyWindow(h);
     }
@@ -87,7 +121,8 @@ void Control::Create(Container* parent, const char* className, DWORD style, DWOR
                               parentHandle, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               GetModuleHandleA(nullptr), this);
     if (!handle_) throw corekit::Error(std::string("Cannot create a window of class ") + className);
-    SetPropA(handle_, kProp, this);
+    Own(handle_, this);
+    NotePlacement();
     if (parent) parent->AddChild(this);
     SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), FALSE);
 }
@@ -102,6 +137,8 @@ void Control::CreateOwnClass(Container& parent, const char* className, WNDPROC p
 void Control::Subclass() {
     oldProc_ =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+    // A move before the subclass came without a notice to this object.
+    NotePlacement();
 }
 
 LRESULT CALLBACK Control::SubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -109,12 +146,13 @@ LRESULT CALLBACK Control::SubclassProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (!c || !c->oldProc_) return DefWindowProcA(h, msg, wp, lp);
     WNDPROC old = c->oldProc_;
     if (msg == WM_NCDESTROY) {
-        RemovePropA(h, kProp);
+        Disown(h);
         SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
         c->handle_ = nullptr;
         c->oldProc_ = nullptr;
         return CallWindowProcA(old, h, msg, wp, lp);
     }
+    if (msg == WM_WINDOWPOSCHANGED) c->NotePlacement();
     if (msg == WM_SETCURSOR && c->cursor_ && LOWORD(lp) == HTCLIENT) {
         ::SetCursor(c->cursor_);
         return TRUE;
@@ -138,6 +176,10 @@ RECT RectInParent(HWND h) {
     return r;
 }
 }  // namespace
+
+void Control::NotePlacement() {
+    if (handle_) placed_ = RectInParent(handle_);
+}
 
 int Control::Left() const { return RectInParent(handle_).left; }
 int Control::Top() const { return RectInParent(handle_).top; }

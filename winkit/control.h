@@ -42,6 +42,7 @@ public:
 
     HWND Handle() const { return handle_; }
     Container* Parent() const { return parent_; }
+    // The control that owns the window (its own or one it made, such as a spin editor's arrows), or nullptr.
     static Control* FromHandle(HWND h);
 
     // Control id (GWLP_ID): given in creation order from 100 within a form; SetId for a fixed one.
@@ -57,6 +58,9 @@ public:
     void SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
     int ClientWidth() const;
     int ClientHeight() const;
+    // Where the control stands in its parent's client area, as of its last move. The window's own move
+    // notices keep it up to date, so reading it asks the system nothing (Left, Top, Width and Height do).
+    const RECT& Placed() const { return placed_; }
     // The largest size the control may take (0: no limit); SetBounds and alignment keep within it.
     void SetMaxSize(int maxWidth, int maxHeight);
 
@@ -121,13 +125,18 @@ protected:
                         int height);
     // Native controls: catch their messages (mouse clicks) before the class procedure.
     void Subclass();
+    // Makes FromHandle answer c for the window until Disown; Create does it for the control's own window.
+    static void Own(HWND h, Control* c);
+    static void Disown(HWND h);
     virtual bool PreMessage(Message& m) {
         (void)m;
         return false;
     }
     virtual void FontChanged();
-    // A sibling was added, moved, shown or hidden.
+    // A sibling was moved, shown or hidden.
     virtual void SiblingsChanged() {}
+    // A control joined the parent, already in its place.
+    virtual void SiblingAdded(const Control& sibling) { (void)sibling; }
     HFONT FontHandle() const;
     HBRUSH BackBrush() const;
 
@@ -145,10 +154,12 @@ private:
     friend class Container;
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM);
     void Detach();
+    void NotePlacement();
     SIZE Limited(int width, int height) const;
     mutable HBRUSH brush_ = nullptr;
     mutable COLORREF brushColor_ = 0;
     int maxWidth_ = 0, maxHeight_ = 0;
+    RECT placed_{};
 };
 
 // A window that holds child controls: paints its colour, lays out aligned children and routes

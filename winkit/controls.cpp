@@ -120,6 +120,7 @@ Label::Label(Container& parent, int left, int top, const std::string& caption) {
 
 void Label::SetText(const std::string& text) {
     Control::SetText(text);
+    measured_ = false;
     Fit();
     Invalidate();
 }
@@ -131,12 +132,21 @@ void Label::SetAutoSize(bool on) {
 
 void Label::FontChanged() {
     Control::FontChanged();
+    measured_ = false;
     Fit();
 }
 
-void Label::Fit() {
-    if (!autoSize_ || !handle_) return;
-    HDC dc = GetDC(handle_);
+namespace {
+// Texts are measured in a device context of their own, made once: asking a window for its context costs the
+// window system far more than the measuring does.
+HDC MeasuringContext() {
+    static HDC dc = CreateCompatibleDC(nullptr);
+    return dc;
+}
+}  // namespace
+
+void Label::Measure() {
+    HDC dc = MeasuringContext();
     HGDIOBJ old = SelectObject(dc, FontHandle());
     std::string text = Text();
     SIZE sz = {0, 0};
@@ -144,21 +154,38 @@ void Label::Fit() {
     GetTextMetricsA(dc, &tm);
     if (!text.empty()) GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &sz);
     SelectObject(dc, old);
-    ReleaseDC(handle_, dc);
-    int width = std::min(static_cast<int>(sz.cx), RoomToTheRight(tm.tmHeight));
-    SetWindowPos(handle_, nullptr, 0, 0, width, tm.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    textSize_ = SIZE{sz.cx, tm.tmHeight};
+    measured_ = true;
 }
 
-int Label::RoomToTheRight(int height) const {
+void Label::Fit() {
+    if (!autoSize_ || !handle_) return;
+    if (!measured_) Measure();
+    const int width = std::min(static_cast<int>(textSize_.cx), RoomToTheRight());
+    const RECT& now = Placed();
+    if (now.right - now.left == width && now.bottom - now.top == textSize_.cy) return;
+    SetWindowPos(handle_, nullptr, 0, 0, width, textSize_.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Label::SiblingAdded(const Control& sibling) {
+    if (StandsToTheRight(sibling)) Fit();
+}
+
+bool Label::StandsToTheRight(const Control& sibling) const {
+    if (&sibling == this || sibling.IsBackdrop() || !sibling.Handle()) return false;
+    const RECT& me = Placed();
+    const RECT& other = sibling.Placed();
+    // The label's line is as high as its text, whatever height its window has.
+    const int lineHeight = measured_ ? static_cast<int>(textSize_.cy) : static_cast<int>(me.bottom - me.top);
+    return other.left > me.left && other.top < me.top + lineHeight && other.bottom > me.top;
+}
+
+int Label::RoomToTheRight() const {
     int room = INT_MAX;
     if (!parent_) return room;
-    const int left = Left(), top = Top();
-    for (Control* c : parent_->Children()) {
-        if (c == this || c->IsBackdrop() || !c->Handle()) continue;
-        int l = c->Left(), t = c->Top();
-        if (l <= left || t >= top + height || t + c->Height() <= top) continue;
-        room = std::min(room, l - left);
-    }
+    const int left = Placed().left;
+    for (Control* c : parent_->Children())
+        if (StandsToTheRight(*c)) room = std::min(room, static_cast<int>(c->Placed().left) - left);
     return room;
 }
 

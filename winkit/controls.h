@@ -58,12 +58,19 @@ public:
 protected:
     void FontChanged() override;
     void SiblingsChanged() override { Fit(); }
+    void SiblingAdded(const Control& sibling) override;
 
 private:
+    void Measure();
     void Fit();
-    int RoomToTheRight(int height) const;
+    // Whether the sibling starts to the right of this label, on its line.
+    bool StandsToTheRight(const Control& sibling) const;
+    int RoomToTheRight() const;
     bool autoSize_ = true;
     bool transparent_ = false;
+    // The text's size in the label's font, measured when the text or the font changes.
+    bool measured_ = false;
+    SIZE textSize_{0, 0};
 };
 
 class Edit : public Control {

@@ -102,14 +102,17 @@ void ListView::SetCellText(int index, int column, const std::string& text) {
 
 int ListView::AddItem(const std::string& caption) { return InsertItem(Count(), caption); }
 
-int ListView::InsertItem(int index, const std::string& caption) {
+int ListView::InsertItem(int index, const std::string& caption) { return InsertItem(index, caption, {}); }
+
+int ListView::InsertItem(int index, const std::string& caption, const std::vector<std::string>& subItems) {
     if (index < 0 || index > Count()) corekit::ThrowIndexError(index);
     LVITEMA item = {};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = index;
     item.pszText = const_cast<char*>(caption.c_str());
-    item.lParam = 0;  // the number of sub-items the row has been given
+    item.lParam = static_cast<LPARAM>(subItems.size());  // the number of sub-items the row has been given
     SendMessageA(handle_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    for (size_t sub = 0; sub < subItems.size(); ++sub) SetCellText(index, static_cast<int>(sub) + 1, subItems[sub]);
     FitLater();
     return index;
 }
@@ -162,6 +165,20 @@ void ListView::AddSubItem(int index, const std::string& text) {
     int sub = SubItemCount(index);
     SetSubItemCount(index, sub + 1);
     SetCellText(index, sub + 1, text);
+}
+
+void ListView::BeginUpdate() {
+    if (updates_++ > 0) return;
+    visibleBeforeUpdate_ = Visible();
+    SendMessageA(handle_, WM_SETREDRAW, FALSE, 0);
+}
+
+void ListView::EndUpdate() {
+    if (updates_ == 0 || --updates_ > 0) return;
+    SendMessageA(handle_, WM_SETREDRAW, TRUE, 0);
+    // A list view that hands the message on to the default handling has thereby marked a hidden list visible.
+    if (!visibleBeforeUpdate_ && Visible()) ShowWindow(handle_, SW_HIDE);
+    Invalidate();
 }
 
 int ListView::Selected() const {

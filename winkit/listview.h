@@ -20,6 +20,8 @@ public:
     int Count() const;
     int AddItem(const std::string& caption);  // returns its index
     int InsertItem(int index, const std::string& caption);
+    // A whole row at once: its caption and its sub-items.
+    int InsertItem(int index, const std::string& caption, const std::vector<std::string>& subItems);
     void DeleteItem(int index);
     void Clear();
 
@@ -30,6 +32,11 @@ public:
     std::string SubItem(int index, int sub) const;  // sub 0 is the second column
     void SetSubItem(int index, int sub, const std::string& text);
     void AddSubItem(int index, const std::string& text);
+
+    // Between these two the list neither draws nor lays itself out, so a fill or a clear of many rows costs
+    // one drawing at the end instead of one per row. Calls nest.
+    void BeginUpdate();
+    void EndUpdate();
 
     int Selected() const;    // -1 when none
     void Select(int index);  // -1 clears; runs OnSelectItem as a user's selection does
@@ -54,6 +61,8 @@ private:
     void FitColumn(int column);
     std::vector<int> columns_;  // design widths (-1 = auto)
     bool fitPending_ = false;
+    int updates_ = 0;
+    bool visibleBeforeUpdate_ = false;
 };
 
 }  // namespace winkit

@@ -17,17 +17,17 @@ SpinEdit::SpinEdit(Container& parent, int left, int top, int width, int height, 
     updown_ = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS, 0, 0, 16, height,
                               parent.Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
     // The arrows report to the editor, whatever window they sit in.
-    SetPropA(updown_, "winkit.control", this);
+    Own(updown_, this);
     SendMessageA(updown_, UDM_SETRANGE32, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
     PlaceArrows();
     SetValue(value);
 }
 
 SpinEdit::~SpinEdit() {
-    if (updown_ && IsWindow(updown_)) {
-        RemovePropA(updown_, "winkit.control");
-        DestroyWindow(updown_);
-    }
+    if (!updown_) return;
+    // Also when the arrows went with their parent window already: the handle may come back for another window.
+    if (FromHandle(updown_) == this) Disown(updown_);
+    if (IsWindow(updown_)) DestroyWindow(updown_);
 }
 
 void SpinEdit::PlaceArrows() {

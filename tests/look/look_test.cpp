@@ -1,6 +1,7 @@
 // Every window of Stavrun, Dorrow and drevan in the states a user meets, looked at as drawn on the screen:
-// the menu bar where one belongs, the client size of the design, no label over a field beside it, the
-// documented colours of the gauges and the status bar, and the keyboard focus only where it belongs.
+// the menu bar where one belongs, the client size of the design, no label over a field beside it, the whole
+// text of the labels that must show it, the documented colours of the gauges and the status bar, and the
+// keyboard focus only where it belongs.
 // Each row's picture is kept as build/<target>/look/<row>.bmp.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -31,6 +32,8 @@ struct Row {
   bool menuBar;
   bool gaugeColours;
   std::optional<std::vector<Focusable>> focus;  // asked of Stavrun's windows only
+  std::vector<std::string> wholeTexts = {};     // labels that must show their whole text
+  std::function<void()> leave = nullptr;        // once the row has been looked at
 };
 
 std::function<SIZE()> Pixels(int width, int height) {
@@ -38,6 +41,8 @@ std::function<SIZE()> Pixels(int width, int height) {
 }
 
 const GaugeColours kLauncherColours{{122, 165, 235}, {213, 222, 242}, {227, 220, 213}};
+// Stavrun's labels: "MS Sans Serif", 8 points.
+const LabelFont kLauncherFont{"MS Sans Serif", -11};
 
 // Stavrun's configuration window: the title panel is 24 high, the rest of the window holds the controls.
 const int kConfigTop = 24;
@@ -81,6 +86,7 @@ void LookAt(const Row& row, const std::string& folder) {
   CheckClientSize(w, row.clientSize(), failures);
   CheckLabels(controls, shot.capture, failures);
   if (row.gaugeColours) CheckGaugeColours(w, controls, shot.capture, kLauncherColours, failures);
+  CheckWholeTexts(controls, row.wholeTexts, kLauncherFont, failures);
   // Last: moving the focus changes what the window shows.
   if (row.focus) CheckFocus(w, controls, *row.focus, failures);
   for (const std::string& f : failures) ADD_FAILURE() << row.name << ": " << f;
@@ -90,6 +96,8 @@ void LookAt(const Row& row, const std::string& folder) {
 }
 
 TEST(Look, EveryWindowAsTheUserSeesIt) {
+  // The widest IPv4 address, on a launcher of its own that goes before the next one comes.
+  StavrunStates widestIp("192.168.100.200", "stavrunlookip.exe");
   StavrunStates stavrun;
   DorrowStates dorrow;
   DrevanStates drevan;
@@ -104,6 +112,14 @@ TEST(Look, EveryWindowAsTheUserSeesIt) {
 
   // In this order: each Stavrun and Dorrow row goes on from the state the row before it left.
   const std::vector<Row> rows = {
+      {"stavrun_countdown_widest_ip",
+       [&] { return widestIp.Countdown(); },
+       Pixels(250, 112),
+       false,
+       true,
+       std::vector<Focusable>{},
+       {"Start With ip:", "192.168.100.200", "In :"},
+       [&] { widestIp.End(); }},
       {"stavrun_countdown", [&] { return stavrun.Countdown(); }, Pixels(250, 112), false, true,
        std::vector<Focusable>{}},
       {"stavrun_manual", [&] { return stavrun.Manual(); }, Pixels(250, 168), false, true, kIpBoxFocus},
@@ -123,6 +139,7 @@ TEST(Look, EveryWindowAsTheUserSeesIt) {
     } catch (const std::exception& e) {
       ADD_FAILURE() << row.name << ": " << e.what();
     }
+    if (row.leave) row.leave();
   }
 }
 

@@ -156,6 +156,32 @@ void CheckLabels(const std::vector<ControlView>& controls, const ScreenCapture& 
   }
 }
 
+void CheckWholeTexts(const std::vector<ControlView>& controls, const std::vector<std::string>& texts,
+                     const LabelFont& font, Failures& failures) {
+  HDC dc = GetDC(nullptr);
+  HFONT face = CreateFontA(font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.face.c_str());
+  HGDIOBJ old = SelectObject(dc, face);
+  for (const std::string& text : texts) {
+    auto label = std::find_if(controls.begin(), controls.end(), [&](const ControlView& c) {
+      return c.kind == Kind::Label && c.visible && c.text == text;
+    });
+    if (label == controls.end()) {
+      failures.push_back("no visible label shows \"" + text + "\"");
+      continue;
+    }
+    SIZE needed{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &needed);
+    const LONG width = label->rect.right - label->rect.left;
+    if (width < needed.cx)
+      failures.push_back("\"" + text + "\" is cut short: " + Describe(*label) + " is " + std::to_string(width) +
+                         " pixels wide, the text needs " + std::to_string(needed.cx));
+  }
+  SelectObject(dc, old);
+  DeleteObject(face);
+  ReleaseDC(nullptr, dc);
+}
+
 void CheckGaugeColours(HWND top, const std::vector<ControlView>& controls, const ScreenCapture& shot,
                        const GaugeColours& wanted, Failures& failures) {
   auto expectPixel = [&](const std::string& what, POINT p, const Rgb& colour) {

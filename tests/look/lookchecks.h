@@ -28,6 +28,15 @@ void CheckClientSize(HWND top, SIZE wanted, Failures& failures);
 // a value (anything but a frame, a panel or a picture; other labels included).
 void CheckLabels(const std::vector<ControlView>& controls, const windriver::ScreenCapture& shot, Failures& failures);
 
+// Each of the texts shows whole on a visible label: the label is at least as wide as the text needs in the font
+// the program draws its labels in.
+struct LabelFont {
+  std::string face;
+  int height;  // as for CreateFont
+};
+void CheckWholeTexts(const std::vector<ControlView>& controls, const std::vector<std::string>& texts,
+                     const LabelFont& font, Failures& failures);
+
 // The bar and the empty part of every visible gauge, and the status bar, in the window's documented colours.
 struct GaugeColours {
   windriver::Rgb bar, empty, statusBar;

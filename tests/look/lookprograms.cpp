@@ -45,17 +45,24 @@ void MouseClick(POINT at) {
 
 // ---- Stavrun
 
-StavrunStates::StavrunStates() : run_(std::make_unique<launcherharness::LauncherRun>("stavrunlook.exe")) {
-  run_->writeConfig(
-      "[main]\r\nipadd=127.0.0.1\r\nenableautorestart=1\r\nrestartinterval=20\r\n"
-      "[captions]\r\nv0v=Alpha\r\n[paths]\r\nv0v=a\\\r\n[exenames]\r\nv0v=lookalpha.exe\r\n"
-      "[parametrs]\r\nv0v=:ip: 55960\r\n[waitintervals]\r\nv0v=1000\r\n[needrestart]\r\nv0v=NO\r\n");
+StavrunStates::StavrunStates(const std::string& ip, const std::string& exeName)
+    : run_(std::make_unique<launcherharness::LauncherRun>(exeName)) {
+  run_->writeConfig("[main]\r\nipadd=" + ip +
+                    "\r\nenableautorestart=1\r\nrestartinterval=20\r\n"
+                    "[captions]\r\nv0v=Alpha\r\n[paths]\r\nv0v=a\\\r\n[exenames]\r\nv0v=lookalpha.exe\r\n"
+                    "[parametrs]\r\nv0v=:ip: 55960\r\n[waitintervals]\r\nv0v=1000\r\n[needrestart]\r\nv0v=NO\r\n");
   run_->addFakeServer("a", "lookalpha.exe");
 }
 
 StavrunStates::~StavrunStates() = default;
 
+void StavrunStates::End() {
+  run_.reset();
+  main_ = nullptr;
+}
+
 Reached StavrunStates::Countdown() {
+  if (!run_) return Problem("the launcher was ended");
   run_->start();
   if (!run_->waitForLog("SplashTimer Form - > center\r", kStateTimeoutMs)) return Problem("the splash did not end");
   main_ = run_->mainWindow();

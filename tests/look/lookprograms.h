@@ -25,12 +25,14 @@ struct Reached {
 // "Configuration", then START (running list).
 class StavrunStates {
  public:
-  StavrunStates();
+  // exeName: the launcher's own name, one per instance (its exit ends every process of that name).
+  explicit StavrunStates(const std::string& ip = "127.0.0.1", const std::string& exeName = "stavrunlook.exe");
   ~StavrunStates();
   Reached Countdown();
   Reached Manual();
   Reached Configuration();
   Reached Running();
+  void End();  // the launcher and its windows go
 
  private:
   std::unique_ptr<launcherharness::LauncherRun> run_;
