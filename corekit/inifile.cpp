@@ -45,8 +45,16 @@ void IniFile::WriteBool(const std::string& section, const std::string& key, bool
 
 void IniFile::ReadSection(const std::string& section, StringList& keys) const {
   keys.Clear();
+  // A list of names that does not fit comes back cut, its last name perhaps halved; it is asked for again with
+  // more room, since every name left out is a value its reader never sees (and a save then drops).
   std::vector<char> buf(kSectionBuffer, '\0');
-  DWORD n = GetPrivateProfileStringA(section.c_str(), nullptr, nullptr, buf.data(), kSectionBuffer, path_.c_str());
+  DWORD n;
+  for (;;) {
+    const DWORD size = static_cast<DWORD>(buf.size());
+    n = GetPrivateProfileStringA(section.c_str(), nullptr, nullptr, buf.data(), size, path_.c_str());
+    if (n + 2 < size) break;
+    buf.assign(buf.size() * 4, '\0');
+  }
   size_t i = 0;
   while (i < n) {
     std::string name(buf.data() + i);

@@ -29,7 +29,7 @@ class IniFile {
   void WriteInteger(const std::string& section, const std::string& key, int32_t value);
   void WriteBool(const std::string& section, const std::string& key, bool value);  // "1"/"0"
 
-  // Key names of the section in file order (up to 16383 characters of names).
+  // Key names of the section in file order, however many there are.
   void ReadSection(const std::string& section, StringList& keys) const;
   // "key=value" lines of the section in file order.
   void ReadSectionValues(const std::string& section, StringList& lines) const;

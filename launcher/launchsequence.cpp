@@ -24,23 +24,26 @@ std::string HandleText(HWND w) { return std::to_string(reinterpret_cast<ULONG_PT
 
 void TForm1::Button1Click() {
   writelog("Start Button PUSH!");
-  listbox1.Clear();
-  execlist.Clear();
-  exelist.Clear();
-  pathlist.Clear();
-  waitlist.Clear();
-  Form3->Hide();
-  writelog("Virtual controls cleared");
+  {
+    // A list of many rows is drawn once, after the fill, not once per row.
+    listbox1.BeginUpdate();
+    corekit::ScopeExit filled([this] { listbox1.EndUpdate(); });
+    listbox1.Clear();
+    execlist.Clear();
+    exelist.Clear();
+    pathlist.Clear();
+    waitlist.Clear();
+    Form3->Hide();
+    writelog("Virtual controls cleared");
 
-  RunPlan plan = BuildRunPlan(config.rows, ExeFolder(), Edit1.Text());
-  for (size_t i = 0; i < plan.execlist.size(); ++i) {
-    int row = listbox1.AddItem(plan.captions[i]);
-    listbox1.AddSubItem(row, "OFF");
-    listbox1.AddSubItem(row, "0");
-    exelist.Add(plan.exelist[i]);
-    pathlist.Add(plan.pathlist[i]);
-    waitlist.Add(plan.waitlist[i]);
-    execlist.Add(plan.execlist[i]);
+    RunPlan plan = BuildRunPlan(config.rows, ExeFolder(), Edit1.Text());
+    for (size_t i = 0; i < plan.execlist.size(); ++i) {
+      listbox1.InsertItem(listbox1.Count(), plan.captions[i], {"OFF", "0"});
+      exelist.Add(plan.exelist[i]);
+      pathlist.Add(plan.pathlist[i]);
+      waitlist.Add(plan.waitlist[i]);
+      execlist.Add(plan.execlist[i]);
+    }
   }
   writelog("Main List Fill OK");
   writelog("Already Runned Process fill start!");

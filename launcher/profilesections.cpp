@@ -10,9 +10,8 @@
 
 namespace {
 
-// What a read of one value delivers at most, and the room the key names of a section are listed in.
+// What a read of one value delivers at most.
 const size_t kValueLimit = 2047;
-const size_t kKeyListLimit = 16384;
 
 // The lines of the section as the system gives them: "key=value", or a line without a key as it stands.
 std::vector<std::string> WholeSection(const std::string& path, const std::string& section) {
@@ -41,7 +40,6 @@ bool BlankAtAnEnd(const std::string& text) { return !text.empty() && (Blank(text
 // Whether reading the section key by key gives these very lines.
 bool SameAsKeyWise(const std::vector<std::string>& lines) {
   std::set<std::string> names;
-  size_t keyList = 1;  // the list of names ends in an empty one
   for (const std::string& line : lines) {
     const size_t equals = line.find('=');
     // A line without a key is not listed among the keys; an empty name ends the list.
@@ -56,9 +54,8 @@ bool SameAsKeyWise(const std::vector<std::string>& lines) {
     for (char c : name)
       if (static_cast<unsigned char>(c) >= 0x80) return false;
     if (!names.insert(LowerAZ(name)).second) return false;
-    keyList += name.size() + 1;
   }
-  return keyList < kKeyListLimit;
+  return true;
 }
 
 }  // namespace

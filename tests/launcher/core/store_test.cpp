@@ -103,6 +103,39 @@ TEST(LauncherStore, SaveWritesTheWholeFileInItsOrderAndReloadGivesTheRowsBack) {
   EXPECT_TRUE(notes.lines.empty());
 }
 
+TEST(LauncherStore, EveryRowOfALongListComesBackAndSurvivesASave) {
+  // Well past the room a list of key names once had (16,384 characters, about 2,500 rows): rows beyond it were
+  // neither shown nor saved, so the next Save dropped them from the file.
+  std::vector<ConfigRow> rows;
+  for (int i = 0; i < 4000; ++i) {
+    const std::string n = std::to_string(i);
+    rows.push_back({"Row " + n, {"f" + n + "\\", "p" + n + ".exe", ":ip: " + n, n, i % 2 ? "YES" : "NO"}});
+  }
+  testkit::TempDir dir;
+  std::string ini = dir / "StartUp.ini";
+  LauncherConfig config;
+  config.rows = rows;
+  SaveConfigFile(ini, config, "10.0.0.1");
+
+  for (bool lowerCase : {false, true}) {
+    LauncherConfig loaded;
+    Notes notes;
+    LoadConfigFile(ini, loaded, lowerCase, notes.sink());
+    ASSERT_EQ(rows.size(), loaded.rows.size()) << (lowerCase ? "start load" : "reload");
+    EXPECT_EQ(lowerCase ? "row 3999" : "Row 3999", loaded.rows.back().caption);
+    EXPECT_EQ("3999", loaded.rows.back().sub[3]);
+    EXPECT_TRUE(loaded.partlyRead.empty()) << loaded.partlyRead;
+    EXPECT_TRUE(notes.lines.empty()) << notes.lines.front();
+  }
+  LauncherConfig reloaded;
+  Notes notes;
+  LoadConfigFile(ini, reloaded, false, notes.sink());
+  SaveConfigFile(ini, reloaded, "10.0.0.1");
+  LauncherConfig again;
+  LoadConfigFile(ini, again, false, notes.sink());
+  ExpectRows(rows, again.rows);
+}
+
 TEST(LauncherStore, StartLoadLowerCasesEveryListValueAndReloadKeepsTheCase) {
   testkit::TempDir dir;
   std::string ini = dir / "StartUp.ini";
