@@ -5,7 +5,9 @@
 # stand-in, which writes started.txt) to have run. Beside it, pallix alone downloading the same file
 # (bench/pallix's program). Korean code page, as drevan's users have it. Leaves nothing in the Wine prefix's
 # internet cache. SIZE_MB sets the file's size, KIT_BENCH_RUNS the runs (at least 3).
-# Goal: the whole run takes at most twice pallix alone plus 1 s.
+# Goal: the whole run takes at most twice pallix alone plus 1 s. Beside it, the same run for a one-byte file:
+# what every run costs whatever it fetches (Wine starting drevan, the progress window's one-second wait before
+# the update starts, the target program's start), and the 200 MB run less that.
 set -euo pipefail
 source "$(dirname "$0")/../common.sh"
 bench_work
@@ -21,9 +23,18 @@ printf '"1.00.01"\r\n' >"$server/kv_version.dat"
 printf 'big.dat\r\n' >"$server/1.00.01/kv_filelist.dat"
 http_port=$(start_test_server http "$server" "$work/http.port")
 ftp_port=$(start_test_server ftp "$server" "$work/ftp.port")
+# The same update with a one-byte big.dat.
+tiny="$work/tiny"
+mkdir -p "$tiny/1.00.01"
+head -c 1 /dev/urandom >"$tiny/1.00.01/big.dat"
+ln "$tiny/1.00.01/big.dat" "$tiny/big.dat"
+cp "$server/kv_version.dat" "$tiny/"
+cp "$server/1.00.01/kv_filelist.dat" "$tiny/1.00.01/"
+tiny_http_port=$(start_test_server http "$tiny" "$work/tiny-http.port")
+tiny_ftp_port=$(start_test_server ftp "$tiny" "$work/tiny-ftp.port")
 
-drevan_run() {  # kind protocol port
-  local install="$work/install" line before
+drevan_run() {  # kind protocol port [served folder]
+  local install="$work/install" served=${4:-$server} line before
   rm -rf "$install"
   mkdir -p "$install"
   printf '[UPDATE_DATA]\r\nVersion=1.00.00\r\n' >"$install/kv_update.ini"
@@ -34,7 +45,7 @@ drevan_run() {  # kind protocol port
     --timeout 300) || true
   echo "drevan $1: ${line:-failed}" >&2
   forget_new_cache_files "$before" >/dev/null
-  if ! cmp -s "$server/big.dat" "$install/big.dat"; then
+  if ! cmp -s "$served/big.dat" "$install/big.dat"; then
     echo "drevan $1: the file did not arrive whole" >&2
     line=""
   fi
@@ -61,6 +72,8 @@ for ((i = 1; i <= runs; i++)); do
   pallix_run http "$http_port"
   drevan_run ftp 0 "$ftp_port"
   pallix_run ftp "$ftp_port"
+  drevan_run tiny-http 1 "$tiny_http_port" "$tiny"
+  drevan_run tiny-ftp 0 "$tiny_ftp_port" "$tiny"
 done
 
 echo
@@ -70,6 +83,12 @@ for kind in http ftp; do
   figure "drevan $name: whole run, start to target program started" "$work/drevan-$kind"
   figure "drevan $name: progress window unanswered, longest" "$work/unanswered-$kind"
   figure "pallix alone $name (bench/pallix's download of the file)" "$work/pallix-$kind"
+  figure "drevan $name: whole run for a one-byte file" "$work/drevan-tiny-$kind"
+  fixed=$(figure_median "$work/drevan-tiny-$kind")
+  whole=$(figure_median "$work/drevan-$kind")
+  if [ -n "$fixed" ] && [ -n "$whole" ]; then
+    printf '  %-58s %7.2f s\n' "drevan $name: whole run less the one-byte run's" "$(awk -v w="$whole" -v f="$fixed" 'BEGIN { print w - f }')"
+  fi
   pallix=$(figure_median "$work/pallix-$kind")
   limit=$(awk -v p="${pallix:-0}" 'BEGIN { printf "%.2f", 2 * p + 1 }')
   goal "drevan $name whole run <= 2x pallix alone + 1 s = $limit s" "$(figure_median "$work/drevan-$kind")" "<=" "$limit"
