@@ -71,12 +71,17 @@ TEST_F(Tray, LeftClickTogglesTheMainWindowAndHidesThePrograms) {
   tray(WM_LBUTTONDBLCLK);
   EXPECT_TRUE(windriver::WaitUntil([&] { return mainShown(); }, kShowMs));
   EXPECT_FALSE(windriver::IsIconic(main));
-  // Other mouse messages of the icon do nothing.
-  tray(WM_MOUSEMOVE);
-  tray(WM_LBUTTONDOWN);
-  tray(WM_MBUTTONUP);
-  Sleep(500);
-  EXPECT_TRUE(mainShown());
+  // Other mouse messages of the icon do nothing. Each is followed by a right click, handled after it: once its
+  // menu is open, the message before it has been handled too.
+  for (UINT ignored : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_MBUTTONUP}) {
+    tray(ignored);
+    tray(WM_RBUTTONUP);
+    HWND menu = openMenu();
+    ASSERT_TRUE(menu) << "no menu after mouse message " << ignored;
+    EXPECT_TRUE(mainShown()) << "mouse message " << ignored;
+    windriver::CancelMenu(main);
+    ASSERT_TRUE(windriver::WaitUntil([&] { return !windriver::IsVisible(menu); }, kShowMs));
+  }
 
   windriver::Click(run.control(main, "+", "Button"));
   ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(program); }, kShowMs));
