@@ -10,6 +10,7 @@
 
 #include "files.h"
 #include "launcherrun.h"
+#include "processlist.h"
 #include "windriver.h"
 
 using launcherharness::LauncherRun;
@@ -34,8 +35,11 @@ int CountLines(const LauncherRun& run, const std::string& line) {
 
 HWND List(const LauncherRun& run) { return windriver::ChildByClass(run.mainWindow(), "SysListView32"); }
 
+HWND Status(const LauncherRun& run) { return windriver::ChildByClass(run.mainWindow(), "msctls_statusbar32"); }
+
 // Two launchers run side by side, so their 30-second restart intervals pass once for both. The one whose cycle
-// is watched starts ten seconds later, so that its restart comes after the other launcher has been closed.
+// is watched starts once the other one's first memory-pressure run has ended, some seven seconds after that one's
+// cycle: so its restart comes after the other launcher has been closed.
 class Restart : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -52,7 +56,9 @@ class Restart : public ::testing::Test {
       if (!run->waitForLog("SplashTimer Form - > center\r", 20000)) return;
     }
     windriver::Click(closing->control(closing->mainWindow(), "START", "Button"));
-    Sleep(10000);
+    if (!closing->waitForLog("Free memory ... all ok!", 20000)) return;
+    HWND closingStatus = Status(*closing);
+    if (!windriver::WaitUntil([&] { return windriver::StatusText(closingStatus, 0) == "All Done !"; }, 30000)) return;
     windriver::Click(cycle->control(cycle->mainWindow(), "START", "Button"));
 
     // What the launch cycle left, before the restart changes it.
@@ -62,9 +68,10 @@ class Restart : public ::testing::Test {
     first.againHandle = windriver::ListViewText(list, 1, 2);
     first.keepPids = cycle->startedPids("a");
     first.againPids = cycle->startedPids("b");
-    HWND status = windriver::ChildByClass(cycle->mainWindow(), "msctls_statusbar32");
+    HWND status = Status(*cycle);
     first.runDone = windriver::WaitUntil([&] { return windriver::StatusText(status, 0) == "All Done !"; }, 20000);
     first.buttonEnabled = windriver::IsEnabled(cycle->control(cycle->mainWindow(), "$", "Button"));
+    first.reported = testkit::Now();
   }
   static void TearDownTestSuite() {
     delete cycle;
@@ -74,6 +81,7 @@ class Restart : public ::testing::Test {
     std::string keepHandle, againHandle;
     std::vector<DWORD> keepPids, againPids;
     bool runDone = false, buttonEnabled = false;
+    FILETIME reported{};  // after the run's report: the restart's threads start later
   };
   static LauncherRun* cycle;
   static LauncherRun* closing;
@@ -106,7 +114,7 @@ TEST_F(Restart, CycleRestartsOnlyTheFlaggedRowAndMemoryRunsMayOverlap) {
   LauncherRun& run = *cycle;
   HWND main = run.mainWindow();
   HWND list = List(run);
-  HWND status = windriver::ChildByClass(main, "msctls_statusbar32");
+  HWND status = Status(run);
   HWND freeButton = run.control(main, "$", "Button");
   ASSERT_EQ(first.keepPids.size(), 1u);
   ASSERT_EQ(first.againPids.size(), 1u);
@@ -151,12 +159,21 @@ TEST_F(Restart, CycleRestartsOnlyTheFlaggedRowAndMemoryRunsMayOverlap) {
   EXPECT_EQ(tail[1], "Main Window finded!, hiding (f2rsagain.exe)");
   EXPECT_EQ(tail[2], "Free memory ... all ok!");
 
-  // Both runs end well.
+  // Both runs end well. A run hands its report to the user-interface thread just before its thread ends, so once
+  // every thread started since the first cycle's run has ended, a question asked from the icon's menu comes after
+  // both reports.
   EXPECT_TRUE(windriver::WaitUntil(
       [&] { return windriver::StatusText(status, 0) == "All Done !" && windriver::IsEnabled(freeButton); }, 20000));
-  Sleep(3000);  // the slower of the two runs reports too
+  ASSERT_TRUE(
+      windriver::WaitUntil([&] { return testkit::ThreadsStartedSince(run.pid(), first.reported).empty(); }, 30000))
+      << "threads still running: " << testkit::ThreadsStartedSince(run.pid(), first.reported).size();
+  windriver::Command(main, 1234);  // "SHUTDOWN!!"
+  HWND question = windriver::FindMessageBox(run.pid(), "Are you sure?", 10000);
+  ASSERT_TRUE(question);
   EXPECT_EQ(windriver::StatusText(status, 0), "All Done !");
+  EXPECT_TRUE(windriver::IsEnabled(freeButton));
   EXPECT_EQ(CountLines(run, "exception 2"), 0);
+  windriver::PressButton(question, IDCANCEL);
 }
 
 }  // namespace
