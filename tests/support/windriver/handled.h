@@ -7,7 +7,8 @@ namespace windriver {
 
 // Sends a message and waits for its answer: true once the thread that owns the window has handled it, false when
 // it did not within timeoutMs or the window went away. A thread takes a sent message only when it asks for messages
-// again, so the answer also shows that the handler it was in has come back to a message loop.
+// again or waits for another thread's answer itself, so the answer also shows that the handler it was in has got
+// that far.
 bool SendAndWait(HWND window, UINT msg, WPARAM wp, LPARAM lp, int timeoutMs);
 
 // Runs this thread's message loop until every message posted to the thread before the call has been dispatched;
