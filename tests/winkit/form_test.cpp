@@ -343,9 +343,10 @@ TEST(Controls, ASpeedButtonClickLeavesTheFocusWhereItWasAndIsNotInTheTabOrder) {
     SendMessageA(save.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     SendMessageA(save.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, 5));
     SendMessageA(save.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(200, 5));
+    // The focus is looked at before the loop runs: there, another program's window may take the activation.
+    EXPECT_EQ(GetFocus(), field.Handle());
     ASSERT_TRUE(windriver::HandlePostedMessages());
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(GetFocus(), field.Handle());
     // A disabled button takes no click.
     save.SetEnabled(false);
     SendMessageA(save.Handle(), BM_CLICK, 0, 0);
