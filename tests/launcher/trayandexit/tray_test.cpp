@@ -42,15 +42,17 @@ class Tray : public ::testing::Test {
 
   bool mainShown() const { return windriver::IsVisible(main); }
 
+  // The shown one among the process's menu windows (the window of a menu closed just before may still be there).
   HWND openMenu() const {
     HWND menu = nullptr;
     windriver::WaitUntil(
         [&] {
-          menu = windriver::FindWindowOf(run.pid(), "", "#32768");
-          return menu && windriver::IsVisible(menu);
+          for (HWND h : windriver::TopWindows(run.pid()))
+            if (windriver::ClassName(h) == "#32768" && windriver::IsVisible(h)) menu = h;
+          return menu != nullptr;
         },
         5000);
-    return menu && windriver::IsVisible(menu) ? menu : nullptr;
+    return menu;
   }
 
   LauncherRun run{"stavrun_tray.exe"};

@@ -8,17 +8,13 @@ namespace windriver {
 namespace {
 
 HWND TimerWindowOf(DWORD pid) {
-    // Other programs' windows come and go meanwhile: when the one the search had reached is gone, the search
-    // starts again from the first.
-    HWND found = nullptr;
-    for (int restarts = 0; restarts < 100;) {
-        HWND after = found;
-        found = FindWindowExA(HWND_MESSAGE, after, winkit::kTimerWindowClass, nullptr);
-        if (!found && after && !IsWindow(after)) {
-            ++restarts;
-            continue;
-        }
-        if (!found || ProcessOf(found) == pid) return found;
+    // Other programs' windows come and go meanwhile, which can cut a search short: it is made again a few times
+    // before the process is taken to have no timer window.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        HWND found = nullptr;
+        while ((found = FindWindowExA(HWND_MESSAGE, found, winkit::kTimerWindowClass, nullptr)) != nullptr)
+            if (ProcessOf(found) == pid) return found;
+        Sleep(50);
     }
     return nullptr;
 }
