@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files.h"
+#include "handled.h"
 #include "launcherrun.h"
 #include "traymessage.h"
 #include "windriver.h"
@@ -42,17 +43,15 @@ class Tray : public ::testing::Test {
 
   bool mainShown() const { return windriver::IsVisible(main); }
 
-  // The shown one among the process's menu windows (the window of a menu closed just before may still be there).
   HWND openMenu() const {
     HWND menu = nullptr;
     windriver::WaitUntil(
         [&] {
-          for (HWND h : windriver::TopWindows(run.pid()))
-            if (windriver::ClassName(h) == "#32768" && windriver::IsVisible(h)) menu = h;
-          return menu != nullptr;
+          menu = windriver::FindWindowOf(run.pid(), "", "#32768");
+          return menu && windriver::IsVisible(menu);
         },
         5000);
-    return menu;
+    return menu && windriver::IsVisible(menu) ? menu : nullptr;
   }
 
   LauncherRun run{"stavrun_tray.exe"};
@@ -73,16 +72,11 @@ TEST_F(Tray, LeftClickTogglesTheMainWindowAndHidesThePrograms) {
   tray(WM_LBUTTONDBLCLK);
   EXPECT_TRUE(windriver::WaitUntil([&] { return mainShown(); }, kShowMs));
   EXPECT_FALSE(windriver::IsIconic(main));
-  // Other mouse messages of the icon do nothing. Each is followed by a right click, handled after it: once its
-  // menu is open, the message before it has been handled too.
+  // Other mouse messages of the icon do nothing. They are sent here rather than posted as the shell does, so that
+  // each is answered only once the launcher has handled it.
   for (UINT ignored : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_MBUTTONUP}) {
-    tray(ignored);
-    tray(WM_RBUTTONUP);
-    HWND menu = openMenu();
-    ASSERT_TRUE(menu) << "no menu after mouse message " << ignored;
+    ASSERT_TRUE(windriver::SendAndWait(main, kTrayMessage, 1, ignored, 10000)) << "mouse message " << ignored;
     EXPECT_TRUE(mainShown()) << "mouse message " << ignored;
-    windriver::CancelMenu(main);
-    ASSERT_TRUE(windriver::WaitUntil([&] { return !windriver::IsVisible(menu); }, kShowMs));
   }
 
   windriver::Click(run.control(main, "+", "Button"));

@@ -7,16 +7,28 @@ namespace windriver {
 
 namespace {
 
+struct TimerWindowSearch {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK TakeTimerWindow(HWND h, LPARAM lp) {
+    auto* search = reinterpret_cast<TimerWindowSearch*>(lp);
+    if (ProcessOf(h) != search->pid || ClassName(h) != winkit::kTimerWindowClass) return TRUE;
+    search->found = h;
+    return FALSE;
+}
+
 HWND TimerWindowOf(DWORD pid) {
-    // Other programs' windows come and go meanwhile, which can cut a search short: it is made again a few times
-    // before the process is taken to have no timer window.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        HWND found = nullptr;
-        while ((found = FindWindowExA(HWND_MESSAGE, found, winkit::kTimerWindowClass, nullptr)) != nullptr)
-            if (ProcessOf(found) == pid) return found;
-        Sleep(50);
+    // The timer window is a message-only window. They all hang below one hidden parent, reached from any of them;
+    // its children are listed all at once, so windows of other programs that come and go meanwhile cut nothing short.
+    TimerWindowSearch search = {pid, nullptr};
+    for (int attempt = 0; attempt < 20 && !search.found; ++attempt) {
+        HWND parent = GetAncestor(FindWindowExA(HWND_MESSAGE, nullptr, nullptr, nullptr), GA_PARENT);
+        if (parent) EnumChildWindows(parent, TakeTimerWindow, reinterpret_cast<LPARAM>(&search));
+        if (!search.found) Sleep(50);
     }
-    return nullptr;
+    return search.found;
 }
 
 }  // namespace
