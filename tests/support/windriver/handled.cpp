@@ -20,10 +20,14 @@ BOOL CALLBACK TakeTimerWindow(HWND h, LPARAM lp) {
 }
 
 HWND TimerWindowOf(DWORD pid) {
-    // The timer window is a message-only window. They all hang below one hidden parent, reached from any of them;
-    // its children are listed all at once, so windows of other programs that come and go meanwhile cut nothing short.
+    // The layer makes it a message-only window. Those all hang below one hidden parent, reached from any of them,
+    // whose children are listed all at once (so windows of other programs that come and go meanwhile cut nothing
+    // short). Under Wine, on a busy machine, a program now and then gets a hidden top-level window where it asked
+    // for a message-only one, so the program's top-level windows are looked through too.
     TimerWindowSearch search = {pid, nullptr};
     for (int attempt = 0; attempt < 20 && !search.found; ++attempt) {
+        for (HWND h : TopWindows(pid))
+            if (ClassName(h) == winkit::kTimerWindowClass) return h;
         HWND parent = GetAncestor(FindWindowExA(HWND_MESSAGE, nullptr, nullptr, nullptr), GA_PARENT);
         if (parent) EnumChildWindows(parent, TakeTimerWindow, reinterpret_cast<LPARAM>(&search));
         if (!search.found) Sleep(50);
