@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "handled.h"
 #include "windriver.h"
 #include "coreerror.h"
 #include "winkit.h"
@@ -342,12 +343,14 @@ TEST(Controls, ASpeedButtonClickLeavesTheFocusWhereItWasAndIsNotInTheTabOrder) {
     SendMessageA(save.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     SendMessageA(save.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, 5));
     SendMessageA(save.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(200, 5));
-    EXPECT_EQ(clicks, 1);
+    // The focus is looked at before the loop runs: there, another program's window may take the activation.
     EXPECT_EQ(GetFocus(), field.Handle());
+    ASSERT_TRUE(windriver::HandlePostedMessages());
+    EXPECT_EQ(clicks, 1);
     // A disabled button takes no click.
     save.SetEnabled(false);
     SendMessageA(save.Handle(), BM_CLICK, 0, 0);
-    windriver::WaitUntil([] { return false; }, 100);
+    ASSERT_TRUE(windriver::HandlePostedMessages());
     EXPECT_EQ(clicks, 1);
 }
 
@@ -359,7 +362,7 @@ TEST(Controls, AMainMenuIsDrawnWithItsItemsAndKeepsTheClientSize) {
     form.SetClientSize(489, 327);
     menu.Add("About");
     form.Show();
-    windriver::WaitUntil([] { return false; }, 200);
+    ASSERT_TRUE(windriver::HandlePostedMessages());
     MENUBARINFO bar = {};
     bar.cbSize = sizeof bar;
     ASSERT_TRUE(GetMenuBarInfo(form.Handle(), OBJID_MENU, 0, &bar));
@@ -382,11 +385,18 @@ TEST(Controls, GaugeAndStatusBarShowTheColoursTheProgramSets) {
     status.SetSimpleText("");
     form.Show();
     SetWindowPos(form.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    windriver::WaitUntil([] { return false; }, 300);
-    UpdateWindow(form.Handle());
-    EXPECT_EQ(ScreenPixel(form.Handle(), 19, 90), RGB(122, 165, 235));  // the filled lower half
-    EXPECT_EQ(ScreenPixel(form.Handle(), 19, 10), RGB(213, 222, 242));  // the empty upper half
-    EXPECT_EQ(ScreenPixel(form.Handle(), 60, 112), RGB(227, 220, 213));
+    const COLORREF filled = RGB(122, 165, 235), empty = RGB(213, 222, 242), face = RGB(227, 220, 213);
+    // The screen shows the drawing a little after it was made: wait until it shows all of it, then look.
+    windriver::WaitUntil(
+        [&] {
+            UpdateWindow(form.Handle());
+            return ScreenPixel(form.Handle(), 19, 90) == filled && ScreenPixel(form.Handle(), 19, 10) == empty &&
+                   ScreenPixel(form.Handle(), 60, 112) == face;
+        },
+        10000);
+    EXPECT_EQ(ScreenPixel(form.Handle(), 19, 90), filled);  // the filled lower half
+    EXPECT_EQ(ScreenPixel(form.Handle(), 19, 10), empty);   // the empty upper half
+    EXPECT_EQ(ScreenPixel(form.Handle(), 60, 112), face);
 }
 
 TEST(Controls, AnAutoWidthColumnFitsTheLongestTextOnceTheLoopRuns) {
@@ -396,7 +406,7 @@ TEST(Controls, AnAutoWidthColumnFitsTheLongestTextOnceTheLoopRuns) {
     list.AddColumn("Caption", -1);
     list.AddColumn("State", 80);
     for (int i = 0; i < 50; ++i) list.AddItem(i == 30 ? "a considerably longer caption than the others" : "row");
-    windriver::WaitUntil([] { return false; }, 100);
+    ASSERT_TRUE(windriver::HandlePostedMessages());
     int width = static_cast<int>(SendMessageA(list.Handle(), LVM_GETCOLUMNWIDTH, 0, 0));
     int needed =
         static_cast<int>(SendMessageA(list.Handle(), LVM_GETSTRINGWIDTHA, 0,
@@ -414,7 +424,7 @@ TEST(Controls, AnAutoWidthColumnWithShortTextsShowsItsWholeCaption) {
     list.AddColumn("ExeName", 110);
     int row = list.AddItem("alpha");
     list.AddSubItem(row, "a\\");
-    windriver::WaitUntil([] { return false; }, 100);
+    ASSERT_TRUE(windriver::HandlePostedMessages());
     // The header draws a caption with a margin of three edges on either side; less than that cuts it to "p...".
     int caption =
         static_cast<int>(SendMessageA(list.Handle(), LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("path")));

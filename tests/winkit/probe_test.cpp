@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "handled.h"
 #include "paths.h"
 #include "process.h"
 #include "windriver.h"
@@ -54,8 +55,9 @@ TEST_F(Probe, AFailingHandlerShowsTheStandardErrorBox) {
     HWND box = windriver::FindMessageBox(proc_->pid(), "ProbeApp", 5000);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(windriver::MessageBoxText(box), "Probe failure");
-    windriver::Click(Child(204));  // the form is disabled under the box: no second box
-    Sleep(300);
+    // The form is disabled under the box: a second click shows no second box. The click is sent, so its answer
+    // comes once it has been handled; a second box would hold the answer back until it is closed.
+    EXPECT_TRUE(windriver::SendAndWait(Child(204), BM_CLICK, 0, 0, 10000)) << "the click was not answered";
     EXPECT_EQ(windriver::MessageBoxes(proc_->pid()).size(), 1u);
     windriver::PressButton(box, IDOK);
     EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(proc_->pid()).empty(); }, 3000));

@@ -10,6 +10,7 @@
 #include "killbyexename.h"
 #include "paths.h"
 #include "process.h"
+#include "processlist.h"
 #include "tempdir.h"
 
 namespace {
@@ -53,12 +54,13 @@ std::unique_ptr<testkit::Process> StartCopy(const testkit::TempDir& dir, const s
 
 TEST(KillByExeName, EndsEverySameNamedProcessInAnyFolderAndCase) {
   testkit::TempDir dir;
+  // Started first, so it stands before the other two in the process list: a termination meant for it would come
+  // before theirs.
+  auto other = StartCopy(dir, "three", "f2kother.exe");
   auto first = StartCopy(dir, "one", "f2kgame.exe");
   auto second = StartCopy(dir, "two", "F2KGAME.EXE");
-  auto other = StartCopy(dir, "three", "f2kother.exe");
-  ASSERT_TRUE(first->running());
-  ASSERT_TRUE(second->running());
-  Sleep(300);  // let the snapshot see all three
+  for (const testkit::Process* p : {other.get(), first.get(), second.get()})
+    ASSERT_TRUE(testkit::WaitUntilListed(p->pid(), 10000)) << "the process list never gave pid " << p->pid();
 
   killbyexename("F2kGame.exe");
 
@@ -73,9 +75,14 @@ TEST(KillByExeName, EndsEverySameNamedProcessInAnyFolderAndCase) {
 TEST(KillByExeName, NameWithoutProcessEndsQuietly) {
   testkit::TempDir dir;
   auto other = StartCopy(dir, "one", "f2kkeep.exe");
+  // Ended by the last call: once it has gone, what the calls before it ended would have gone too.
+  auto last = StartCopy(dir, "two", "f2klast.exe");
+  for (const testkit::Process* p : {other.get(), last.get()})
+    ASSERT_TRUE(testkit::WaitUntilListed(p->pid(), 10000)) << "the process list never gave pid " << p->pid();
   killbyexename("nosuchprogram.exe");
   killbyexename("");
-  Sleep(200);
+  killbyexename("f2klast.exe");
+  ASSERT_TRUE(last->wait(10000));
   EXPECT_TRUE(other->running());
   other->terminate();
 }

@@ -10,6 +10,7 @@
 
 #include "files.h"
 #include "launcherrun.h"
+#include "processlist.h"
 #include "windriver.h"
 
 using launcherharness::LauncherRun;
@@ -34,8 +35,11 @@ int CountLines(const LauncherRun& run, const std::string& line) {
 
 HWND List(const LauncherRun& run) { return windriver::ChildByClass(run.mainWindow(), "SysListView32"); }
 
+HWND Status(const LauncherRun& run) { return windriver::ChildByClass(run.mainWindow(), "msctls_statusbar32"); }
+
 // Two launchers run side by side, so their 30-second restart intervals pass once for both. The one whose cycle
-// is watched starts ten seconds later, so that its restart comes after the other launcher has been closed.
+// is watched starts once the other one's first memory-pressure run has ended, some seven seconds after that one's
+// cycle: so its restart normally comes after the other launcher has been closed.
 class Restart : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -49,23 +53,28 @@ class Restart : public ::testing::Test {
     closing->writeConfig(Config("f2rckeep.exe", "f2rcagain.exe"));
     for (LauncherRun* run : {closing, cycle}) run->start();
     for (LauncherRun* run : {closing, cycle}) {
-      if (!run->waitForLog("SplashTimer Form - > center\r", 20000)) return;
+      if (!run->waitForLog("SplashTimer Form - > center\r", 30000)) return fail("no splash end\n" + run->log());
     }
     windriver::Click(closing->control(closing->mainWindow(), "START", "Button"));
-    Sleep(10000);
+    if (!closing->waitForLog("Free memory ... all ok!", 30000)) return fail("no cycle end\n" + closing->log());
+    HWND closingStatus = Status(*closing);
+    if (!windriver::WaitUntil([&] { return windriver::StatusText(closingStatus, 0) == "All Done !"; }, 60000))
+      return fail("the first memory run did not end: " + windriver::StatusText(closingStatus, 0));
     windriver::Click(cycle->control(cycle->mainWindow(), "START", "Button"));
 
     // What the launch cycle left, before the restart changes it.
-    if (!cycle->waitForLog("Free memory ... all ok!", 20000)) return;
+    if (!cycle->waitForLog("Free memory ... all ok!", 30000)) return fail("no cycle end\n" + cycle->log());
     HWND list = List(*cycle);
     first.keepHandle = windriver::ListViewText(list, 0, 2);
     first.againHandle = windriver::ListViewText(list, 1, 2);
     first.keepPids = cycle->startedPids("a");
     first.againPids = cycle->startedPids("b");
-    HWND status = windriver::ChildByClass(cycle->mainWindow(), "msctls_statusbar32");
-    first.runDone = windriver::WaitUntil([&] { return windriver::StatusText(status, 0) == "All Done !"; }, 20000);
+    HWND status = Status(*cycle);
+    first.runDone = windriver::WaitUntil([&] { return windriver::StatusText(status, 0) == "All Done !"; }, 60000);
     first.buttonEnabled = windriver::IsEnabled(cycle->control(cycle->mainWindow(), "$", "Button"));
+    first.reported = testkit::Now();
   }
+  static void fail(const std::string& what) { setupFailure = what; }
   static void TearDownTestSuite() {
     delete cycle;
     delete closing;
@@ -74,16 +83,20 @@ class Restart : public ::testing::Test {
     std::string keepHandle, againHandle;
     std::vector<DWORD> keepPids, againPids;
     bool runDone = false, buttonEnabled = false;
+    FILETIME reported{};  // after the run's report: the restart's threads start later
   };
   static LauncherRun* cycle;
   static LauncherRun* closing;
   static FirstCycle first;
+  static std::string setupFailure;
 };
 LauncherRun* Restart::cycle = nullptr;
 LauncherRun* Restart::closing = nullptr;
 Restart::FirstCycle Restart::first;
+std::string Restart::setupFailure;
 
 TEST_F(Restart, ClosingBetweenThePhasesStillAsksAndEndsEveryProgram) {
+  ASSERT_EQ(setupFailure, "");
   LauncherRun& run = *closing;
   ASSERT_TRUE(run.waitForLog("Free memory ... all ok!", 20000)) << run.log();
   HWND list = List(run);
@@ -103,10 +116,11 @@ TEST_F(Restart, ClosingBetweenThePhasesStillAsksAndEndsEveryProgram) {
 }
 
 TEST_F(Restart, CycleRestartsOnlyTheFlaggedRowAndMemoryRunsMayOverlap) {
+  ASSERT_EQ(setupFailure, "");
   LauncherRun& run = *cycle;
   HWND main = run.mainWindow();
   HWND list = List(run);
-  HWND status = windriver::ChildByClass(main, "msctls_statusbar32");
+  HWND status = Status(run);
   HWND freeButton = run.control(main, "$", "Button");
   ASSERT_EQ(first.keepPids.size(), 1u);
   ASSERT_EQ(first.againPids.size(), 1u);
@@ -116,10 +130,17 @@ TEST_F(Restart, CycleRestartsOnlyTheFlaggedRowAndMemoryRunsMayOverlap) {
   EXPECT_TRUE(first.runDone);
   EXPECT_TRUE(first.buttonEnabled);
 
-  // The restart cycle, 30 s after the launch cycle.
-  ASSERT_TRUE(windriver::WaitUntil([&] { return CountLines(run, "Free memory ... all ok!") == 2; }, 50000))
+  // A restart cycle has ended and its memory run is under way: the first restart's, 30 s after the launch cycle,
+  // or, when this test comes too late for that run, the next restart's, 30 s after the first.
+  ASSERT_TRUE(windriver::WaitUntil(
+      [&] {
+        return CountLines(run, "Free memory ... all ok!") >= 2 &&
+               windriver::StatusText(status, 0) == "Trying to free some memory.";
+      },
+      90000))
       << run.log();
-  // A second run beside the one the restart cycle has just started.
+  const size_t restarts = static_cast<size_t>(CountLines(run, "Free memory ... all ok!") - 1);
+  // A second run beside it.
   windriver::Click(freeButton);
   EXPECT_TRUE(windriver::WaitUntil(
       [&] {
@@ -130,14 +151,14 @@ TEST_F(Restart, CycleRestartsOnlyTheFlaggedRowAndMemoryRunsMayOverlap) {
   EXPECT_TRUE(launcherharness::WaitProcessGone(firstAgain, 5000));
   EXPECT_TRUE(launcherharness::ProcessAlive(keep));
   EXPECT_EQ(run.startedPids("a").size(), 1u);
-  ASSERT_EQ(run.startedPids("b").size(), 2u);
+  ASSERT_EQ(run.startedPids("b").size(), restarts + 1);
   EXPECT_EQ(windriver::ListViewText(list, 0, 1), "ready");
   EXPECT_EQ(windriver::ListViewText(list, 0, 2), first.keepHandle);
   EXPECT_EQ(windriver::ListViewText(list, 1, 1), "ready");
   EXPECT_NE(windriver::ListViewText(list, 1, 2), first.againHandle);
   EXPECT_NE(windriver::ListViewText(list, 1, 2), "0");
 
-  // The restart's own lines follow the first cycle's end.
+  // Each restart's own lines follow the end of the cycle before it.
   const std::vector<std::string> lines = run.logLines();
   std::vector<std::string> tail;
   bool after = false;
@@ -145,18 +166,29 @@ TEST_F(Restart, CycleRestartsOnlyTheFlaggedRowAndMemoryRunsMayOverlap) {
     if (after) tail.push_back(l);
     if (l == "Free memory ... all ok!") after = true;
   }
-  ASSERT_EQ(tail.size(), 3u) << run.log();
-  EXPECT_EQ(tail[0].rfind("Start\"", 0), 0u) << tail[0];
-  EXPECT_NE(tail[0].find("\\b\\f2rsagain.exe\" -r"), std::string::npos) << tail[0];
-  EXPECT_EQ(tail[1], "Main Window finded!, hiding (f2rsagain.exe)");
-  EXPECT_EQ(tail[2], "Free memory ... all ok!");
+  ASSERT_EQ(tail.size(), 3 * restarts) << run.log();
+  for (size_t at = 0; at < tail.size(); at += 3) {
+    EXPECT_EQ(tail[at].rfind("Start\"", 0), 0u) << tail[at];
+    EXPECT_NE(tail[at].find("\\b\\f2rsagain.exe\" -r"), std::string::npos) << tail[at];
+    EXPECT_EQ(tail[at + 1], "Main Window finded!, hiding (f2rsagain.exe)");
+    EXPECT_EQ(tail[at + 2], "Free memory ... all ok!");
+  }
 
-  // Both runs end well.
+  // Both runs end well. A run hands its report to the user-interface thread just before its thread ends, so once
+  // every thread started since the first cycle's run has ended, a question asked from the icon's menu comes after
+  // both reports.
   EXPECT_TRUE(windriver::WaitUntil(
       [&] { return windriver::StatusText(status, 0) == "All Done !" && windriver::IsEnabled(freeButton); }, 20000));
-  Sleep(3000);  // the slower of the two runs reports too
+  ASSERT_TRUE(
+      windriver::WaitUntil([&] { return testkit::ThreadsStartedSince(run.pid(), first.reported).empty(); }, 30000))
+      << "threads still running: " << testkit::ThreadsStartedSince(run.pid(), first.reported).size();
+  windriver::Command(main, 1234);  // "SHUTDOWN!!"
+  HWND question = windriver::FindMessageBox(run.pid(), "Are you sure?", 10000);
+  ASSERT_TRUE(question);
   EXPECT_EQ(windriver::StatusText(status, 0), "All Done !");
+  EXPECT_TRUE(windriver::IsEnabled(freeButton));
   EXPECT_EQ(CountLines(run, "exception 2"), 0);
+  windriver::PressButton(question, IDCANCEL);
 }
 
 }  // namespace

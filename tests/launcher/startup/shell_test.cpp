@@ -5,10 +5,32 @@
 
 #include <string>
 
+#include "handled.h"
 #include "launcherrun.h"
 #include "windriver.h"
 
 using launcherharness::LauncherRun;
+
+namespace {
+
+int CountLines(const LauncherRun& run, const std::string& line) {
+  int n = 0;
+  for (const std::string& l : run.logLines())
+    if (l == line) ++n;
+  return n;
+}
+
+// Moves the launcher's clock on: every timer it has ticks `ticks` times, each tick handled before the next comes.
+// The window layer numbers a program's timers from 1 and passes over a number it has not handed out, so going
+// through more numbers than the launcher has timers reaches them all.
+void TickEveryTimer(const LauncherRun& run, int ticks) {
+  const UINT_PTR kMoreIdsThanTimers = 32;
+  for (int tick = 0; tick < ticks; ++tick)
+    for (UINT_PTR id = 1; id <= kMoreIdsThanTimers; ++id)
+      ASSERT_TRUE(windriver::DeliverTimerTick(run.pid(), id, 10000)) << "timer " << id << " tick " << tick;
+}
+
+}  // namespace
 
 TEST(MainWindowShell, StopAutostartDuringTheCountdownLeavesTheStartToTheOperator) {
   LauncherRun run("stavrun_shell1.exe");
@@ -32,9 +54,12 @@ TEST(MainWindowShell, StopAutostartDuringTheCountdownLeavesTheStartToTheOperator
   windriver::Click(stop);
   ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(start); }, 5000));
   EXPECT_FALSE(windriver::IsVisible(stop));
-  // Well past the end of the countdown nothing has started by itself.
-  Sleep(6000);
-  for (const std::string& line : run.logLines()) EXPECT_NE("Start Button PUSH!", line);
+  // Well past the end of the countdown nothing has started by itself: every timer ticks as often as the whole
+  // countdown has ticks.
+  const int countedDown = CountLines(run, "START COUNTER");
+  ASSERT_NO_FATAL_FAILURE(TickEveryTimer(run, 6));
+  EXPECT_EQ(CountLines(run, "START COUNTER"), countedDown) << "the countdown went on";
+  EXPECT_EQ(CountLines(run, "Start Button PUSH!"), 0);
   EXPECT_EQ("", run.records("a"));
   EXPECT_TRUE(windriver::IsVisible(start));
   EXPECT_TRUE(windriver::IsVisible(windriver::ChildByText(main, "Configuration", "Button")));

@@ -149,7 +149,10 @@ const std::string kLogFailure = "Stavrun.log cannot be written (I/O error ";
 // without the log, also after the file is free again.
 TEST(StartUp, ALogThatCannotBeWrittenIsReportedOnceAndTheLauncherGoesOnWithoutIt) {
   LauncherRun run("stavrun_su4.exe");
-  run.writeConfig("[main]\r\nipadd=10.0.0.9\r\n");
+  run.addFakeServer("a", "f2su4.exe");
+  run.writeConfig(
+      "[captions]\r\nv0v=Only\r\n[paths]\r\nv0v=a\\\r\n[exenames]\r\nv0v=f2su4.exe\r\n[parametrs]\r\nv0v=\r\n"
+      "[waitintervals]\r\nv0v=500\r\n[needrestart]\r\nv0v=NO\r\n[main]\r\nipadd=10.0.0.9\r\n");
   run.start();
   ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
   HANDLE held = run.holdLog();
@@ -157,17 +160,27 @@ TEST(StartUp, ALogThatCannotBeWrittenIsReportedOnceAndTheLauncherGoesOnWithoutIt
   HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 10000);
   ASSERT_TRUE(box) << "the operator was not told";
   EXPECT_EQ(windriver::MessageBoxText(box).rfind(kLogFailure, 0), 0u) << windriver::MessageBoxText(box);
-  // The countdown runs START while the box is up; with no rows the cycle ends at once.
+  // The countdown runs START while the box is up, and the program's window is taken.
   HWND main = run.mainWindow();
-  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(windriver::ChildByClass(main, "SysListView32")); },
-                                   15000));
+  HWND list = windriver::ChildByClass(main, "SysListView32");
+  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewText(list, 0, 1) == "ready"; }, 30000))
+      << run.records("a");
   EXPECT_EQ(windriver::MessageBoxes(run.pid()).size(), 1u);
   CloseHandle(held);
   windriver::PressButton(box, IDOK);
-  Sleep(1500);
-  EXPECT_TRUE(windriver::MessageBoxes(run.pid()).empty());
+  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 10000));
+
+  // The exit writes a line in every run that keeps its log. Its question comes after anything the launcher had
+  // to show before the click, and the launcher's end comes after that line.
+  windriver::Click(run.control(main, "X", "Button"));  // "Shutdown Server"
+  HWND question = windriver::FindMessageBox(run.pid(), "Are you sure?", 10000);
+  ASSERT_TRUE(question);
+  EXPECT_EQ(windriver::MessageBoxes(run.pid()).size(), 1u) << "a second report";
+  windriver::PressButton(question, IDOK);
+  ASSERT_TRUE(run.process().wait(15000));
   const std::vector<std::string> lines = run.logLines();
-  EXPECT_EQ(std::find(lines.begin(), lines.end(), "Start Button PUSH!"), lines.end()) << run.log();
+  for (const char* line : {"Start Button PUSH!", "Closing Programm"})
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << run.log();
 }
 
 // An installation folder in which nothing can be written (an install under Program Files without admin

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files.h"
+#include "handled.h"
 #include "launcherrun.h"
 #include "windriver.h"
 
@@ -61,7 +62,9 @@ TEST(Shutdown, CancelKeepsEverythingAndOkEndsEveryProgramEvenWithTheLogHeld) {
   EXPECT_EQ(windriver::MessageBoxText(box), "it's close all VeskServerSide Program, you sure ?");
   windriver::PressButton(box, IDCANCEL);
   ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 5000));
-  Sleep(500);
+  // The launcher answers a sent message once the handler that asked has ended, or when it waits for another
+  // program itself: on its way out that comes only with the removal of its icon, after the programs have gone.
+  ASSERT_TRUE(windriver::SendAndWait(main, WM_NULL, 0, 0, 15000)) << "the launcher did not come back from the question";
   EXPECT_TRUE(run.process().running());
   EXPECT_TRUE(launcherharness::ProcessAlive(a));
   EXPECT_TRUE(launcherharness::ProcessAlive(b));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files.h"
+#include "handled.h"
 #include "launcherrun.h"
 #include "traymessage.h"
 #include "windriver.h"
@@ -71,12 +72,12 @@ TEST_F(Tray, LeftClickTogglesTheMainWindowAndHidesThePrograms) {
   tray(WM_LBUTTONDBLCLK);
   EXPECT_TRUE(windriver::WaitUntil([&] { return mainShown(); }, kShowMs));
   EXPECT_FALSE(windriver::IsIconic(main));
-  // Other mouse messages of the icon do nothing.
-  tray(WM_MOUSEMOVE);
-  tray(WM_LBUTTONDOWN);
-  tray(WM_MBUTTONUP);
-  Sleep(500);
-  EXPECT_TRUE(mainShown());
+  // Other mouse messages of the icon do nothing. They are sent here rather than posted as the shell does, so that
+  // each is answered only once the launcher has handled it.
+  for (UINT ignored : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_MBUTTONUP}) {
+    ASSERT_TRUE(windriver::SendAndWait(main, kTrayMessage, 1, ignored, 10000)) << "mouse message " << ignored;
+    EXPECT_TRUE(mainShown()) << "mouse message " << ignored;
+  }
 
   windriver::Click(run.control(main, "+", "Button"));
   ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(program); }, kShowMs));
