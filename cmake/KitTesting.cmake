@@ -1,8 +1,9 @@
-# kit_add_test(NAME name SOURCES ... [OWN_MAIN] [LIBS ...] [ENV VAR=value ...] [TIMEOUT s] [LABELS ...])
+# kit_add_test(NAME name SOURCES ... [OWN_MAIN] [SHOWS_ERROR_BOXES | CLOSES_ERROR_BOXES] [LIBS ...]
+#              [ENV VAR=value ...] [TIMEOUT s] [LABELS ...])
 # Builds one GoogleTest program and registers it with ctest; ctest runs it under Wine
 # (the toolchain's emulator) in the test environment that scripts/test.sh prepares.
 function(kit_add_test)
-  cmake_parse_arguments(T "OWN_MAIN" "NAME;TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(T "OWN_MAIN;SHOWS_ERROR_BOXES;CLOSES_ERROR_BOXES" "NAME;TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -15,6 +16,33 @@ function(kit_add_test)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
   if(T_ENV)
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENV}")
+  endif()
+  if(T_SHOWS_ERROR_BOXES)
+    kit_keep_apart_from_error_box_closers(${T_NAME} SHOWS)
+  elseif(T_CLOSES_ERROR_BOXES)
+    kit_keep_apart_from_error_box_closers(${T_NAME} CLOSES)
+  endif()
+endfunction()
+
+# The launcher's START sends WM_CLOSE to every visible top-level window titled "error" on the display,
+# whichever program owns it, and the tests share one display: a test whose program shows boxes captioned
+# "error" must not run while a launcher test starts. Tests of one kind may still run side by side: each
+# closer holds one of a few locks (in turn) and each test that shows boxes holds them all.
+set(KIT_ERROR_BOX_LOCKS kit_error_boxes_1 kit_error_boxes_2 kit_error_boxes_3 kit_error_boxes_4)
+function(kit_keep_apart_from_error_box_closers name kind)
+  if(kind STREQUAL "SHOWS")
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${KIT_ERROR_BOX_LOCKS}")
+  else()
+    get_property(closers GLOBAL PROPERTY KIT_ERROR_BOX_CLOSERS)
+    if(NOT closers)
+      set(closers 0)
+    endif()
+    list(LENGTH KIT_ERROR_BOX_LOCKS locks)
+    math(EXPR slot "${closers} % ${locks}")
+    list(GET KIT_ERROR_BOX_LOCKS ${slot} lock)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${lock})
+    math(EXPR closers "${closers} + 1")
+    set_property(GLOBAL PROPERTY KIT_ERROR_BOX_CLOSERS ${closers})
   endif()
 endfunction()
 
