@@ -112,7 +112,9 @@ TEST_F(Restart, ClosingBetweenThePhasesStillAsksAndEndsEveryProgram) {
   EXPECT_EQ(run.process().exitCode(), 0u);
   for (const char* sub : {"a", "b"})
     for (DWORD pid : run.startedPids(sub)) EXPECT_TRUE(launcherharness::WaitProcessGone(pid, 5000)) << sub;
-  EXPECT_EQ(run.logLines().back(), "Closing Programm");
+  const std::vector<std::string> lines = run.logLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Closing Programm");
 }
 
 TEST_F(Restart, CycleRestartsOnlyTheFlaggedRowAndMemoryRunsMayOverlap) {
