@@ -1,8 +1,9 @@
 // Builds N label-and-edit pairs in one panel of a window, the way the programs build their windows (every
 // control made before the window shows), and times it: the building, then the window shown and painted.
 //   winkit_pairs [RUNS]   (at least 3)
-// Each run builds 10, 20, 40 and 80 pairs, in turn, in a window of its own, and prints one line each:
-//   pairs=N built=S shown=S   (seconds)
+// Each run builds 10, 20, 40 and 80 pairs, in turn, in a window of its own, then the same windows again with
+// the bare system calls (what any program pays the window system for them), and prints one line each:
+//   pairs=N built=S shown=S bare=S   (seconds)
 #include <windows.h>
 
 #include <algorithm>
@@ -37,6 +38,27 @@ class PairsForm : public winkit::Form {
   std::vector<std::unique_ptr<winkit::Edit>> edits_;
 };
 
+// The same windows, made with CreateWindowEx alone and destroyed again; returns the seconds of the making.
+double BuildBare(int pairs) {
+  const double start = benchprobe::Now();
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  HWND window = CreateWindowExA(0, "STATIC", "pairs", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 376,
+                                56 + pairs * kRowHeight, nullptr, nullptr, instance, nullptr);
+  HWND panel = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 360, 16 + pairs * kRowHeight, window,
+                               nullptr, instance, nullptr);
+  for (int i = 0; i < pairs; ++i) {
+    const int top = 8 + i * kRowHeight;
+    const std::string text = "Field " + std::to_string(i + 1);
+    CreateWindowExA(0, "STATIC", text.c_str(), WS_CHILD | WS_VISIBLE, 8, top + 3, 100, 13, panel, nullptr, instance,
+                    nullptr);
+    CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 120, top, 220,
+                    21, panel, nullptr, instance, nullptr);
+  }
+  const double built = benchprobe::Now() - start;
+  DestroyWindow(window);
+  return built;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,7 +73,8 @@ int main(int argc, char** argv) {
       UpdateWindow(form.Handle());
       app.ProcessMessages();
       const double shown = benchprobe::Now();
-      std::printf("pairs=%d built=%.4f shown=%.4f\n", pairs, built - start, shown - built);
+      const double bare = BuildBare(pairs);
+      std::printf("pairs=%d built=%.4f shown=%.4f bare=%.4f\n", pairs, built - start, shown - built, bare);
       std::fflush(stdout);
     }
   }
