@@ -7,8 +7,9 @@ cd "$(dirname "$0")/.."
 export KIT_ROOT=$PWD
 export KIT_BIN="$PWD/build/x86_64/bin"
 export KIT_SAMPLE="$PWD/build/sample"
-rm -rf "$KIT_SAMPLE"
+# Laid out afresh for every run; the screenshots of other tools' earlier runs stay.
 mkdir -p "$KIT_SAMPLE"
+find "$KIT_SAMPLE" -mindepth 1 -maxdepth 1 ! -name '*.png' -exec rm -rf {} +
 for part in scripts/sample/layout-*.sh; do
   bash "$part"
 done
