@@ -4,6 +4,8 @@
 // pass ".\\name.ini" or a full path.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "stringlist.h"
 
@@ -31,9 +33,18 @@ class IniFile {
 
   // Key names of the section in file order, however many there are.
   void ReadSection(const std::string& section, StringList& keys) const;
-  // "key=value" lines of the section in file order.
+  // "key=value" lines of the section in file order: each listed key name with the value read by that name.
+  // They come from one read of the whole section, since a read by name makes the system parse the whole file
+  // again for every key; a section holding what a read by name treats its own way (repeated keys, lines without
+  // a key, quoted values, blanks around a name or a value, a value longer than a read delivers) is read name by
+  // name.
   void ReadSectionValues(const std::string& section, StringList& lines) const;
   bool SectionExists(const std::string& section) const;
+
+  // Replaces the section's keys with these, in this order, in one write (key by key, every write would rewrite
+  // the whole file): the same file as writing them one by one into a section that holds none. A refused write
+  // raises as WriteString does.
+  void WriteSection(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries);
 
   // Removes the section; a refused write raises as WriteString does.
   void EraseSection(const std::string& section);

@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "launchlog.h"
-#include "profilesections.h"
 #include "textrules.h"
 #include "coreerror.h"
 #include "inifile.h"
@@ -22,13 +21,13 @@ std::string RowKey(size_t row) { return "v" + std::to_string(row) + "v"; }
 std::string ColumnValue(const ConfigRow& row, int section) { return section == 0 ? row.caption : row.sub[section - 1]; }
 
 // Each list section in one write: key by key, every write would rewrite the whole file. No rows, no sections.
-void WriteRows(const std::string& path, const std::vector<ConfigRow>& rows) {
+void WriteRows(corekit::IniFile& ini, const std::vector<ConfigRow>& rows) {
   if (rows.empty()) return;
   for (int section = 0; section < 6; ++section) {
-    SectionEntries entries;
+    std::vector<std::pair<std::string, std::string>> entries;
     entries.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) entries.emplace_back(RowKey(i), ColumnValue(rows[i], section));
-    WriteSectionLines(path, kListSections[section], entries);
+    ini.WriteSection(kListSections[section], entries);
   }
 }
 
@@ -44,7 +43,7 @@ void LoadConfigFile(const std::string& path, LauncherConfig& config, bool lowerC
   config.rows.clear();
   config.partlyRead.clear();
   // Asked for as "Captions": the same section, names are matched without regard to case.
-  ReadSectionLines(path, "Captions", lines);
+  ini.ReadSectionValues("Captions", lines);
   for (const std::string& line : lines) {
     ConfigRow row;
     row.caption = cut(line);
@@ -52,7 +51,7 @@ void LoadConfigFile(const std::string& path, LauncherConfig& config, bool lowerC
   }
   for (int column = 0; column < 5; ++column) {
     const char* section = kListSections[column + 1];
-    ReadSectionLines(path, section, lines);
+    ini.ReadSectionValues(section, lines);
     for (int n = 0; n < lines.Count(); ++n) {
       if (n >= static_cast<int>(config.rows.size())) {
         config.partlyRead = std::string("StartUp.ini was only partly read: [") + section + "] holds more lines than [" +
@@ -73,19 +72,22 @@ void LoadConfigFile(const std::string& path, LauncherConfig& config, bool lowerC
 
 std::string ReadIp(const std::string& path) { return corekit::IniFile(path).ReadString(kMain, "ipadd", ""); }
 
-void WriteDefaultConfig(const std::string& path, const std::vector<ConfigRow>& rows) { WriteRows(path, rows); }
+void WriteDefaultConfig(const std::string& path, const std::vector<ConfigRow>& rows) {
+  corekit::IniFile ini(path);
+  WriteRows(ini, rows);
+}
 
 void SaveConfigFile(const std::string& path, const LauncherConfig& config, const std::string& ip) {
   const std::string fresh = path + ".new";
   DeleteFileA(fresh.c_str());
   bool written = false;
   try {
-    WriteRows(fresh, config.rows);
-    WriteSectionLines(fresh, kMain,
-                      {{"enableautorestart", config.autoRestart ? "1" : "0"},
-                       {"restartinterval", std::to_string(config.restartInterval)},
-                       {"ipadd", ip}});
-    corekit::IniFile(fresh).UpdateFile();
+    corekit::IniFile ini(fresh);
+    WriteRows(ini, config.rows);
+    ini.WriteSection(kMain, {{"enableautorestart", config.autoRestart ? "1" : "0"},
+                             {"restartinterval", std::to_string(config.restartInterval)},
+                             {"ipadd", ip}});
+    ini.UpdateFile();
     written = MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   } catch (const corekit::Error&) {
     written = false;

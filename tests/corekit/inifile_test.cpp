@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "files.h"
 #include "inifile.h"
 #include "convert.h"
@@ -121,6 +124,12 @@ TEST(IniFile, RefusedWriteRaisesUnableToWriteWithThePath) {
   }
   EXPECT_THROW(ini.WriteInteger("main", "restartinterval", 5), corekit::Error);
   EXPECT_THROW(ini.WriteBool("main", "enableautorestart", true), corekit::Error);
+  try {
+    ini.WriteSection("captions", {{"v0v", "a"}});
+    FAIL() << "the section write did not fail";
+  } catch (const corekit::Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+  }
 
   // A relative path in a folder that does not exist is reported as given.
   char old[MAX_PATH];
@@ -135,6 +144,52 @@ TEST(IniFile, RefusedWriteRaisesUnableToWriteWithThePath) {
   }
   SetCurrentDirectoryA(old);
   EXPECT_EQ(message, "Unable to write to .\\Data\\Config.cfg");
+}
+
+// What a read name by name gives: the listed key names, each with the value read by that name.
+std::vector<std::string> ReadByName(const std::string& path, const std::string& section) {
+  corekit::IniFile ini(path);
+  corekit::StringList keys;
+  ini.ReadSection(section, keys);
+  std::vector<std::string> lines;
+  for (const std::string& key : keys) lines.push_back(key + "=" + ini.ReadString(section, key, ""));
+  return lines;
+}
+
+// The section is read whole where that gives the same lines as a read name by name, and name by name elsewhere:
+// whatever a hand-edited file holds, the lines are those.
+TEST(IniFile, SectionValuesAreTheLinesOfAReadNameByName) {
+  std::string manyKeys;  // more key names than their list has room for at first
+  for (int i = 0; i < 3000; ++i) manyKeys += "v" + std::to_string(i) + "v=row " + std::to_string(i) + "\r\n";
+  struct Case {
+    const char* what;
+    std::string section;
+  } cases[] = {
+      {"the launcher's own keys", "v0v=a\r\nv1v=\r\nv2v=nav=1 v=2\r\nv3v=x=y\r\n"},
+      {"a repeated key", "v0v=first\r\nv1v=b\r\nv0v=second\r\n"},
+      {"a key repeated in other letter case", "v0v=first\r\nV0V=second\r\n"},
+      {"a line without a key", "v0v=a\r\nno equals sign\r\nv1v=b\r\n"},
+      {"a comment", "v0v=a\r\n; v1v=commented\r\nv1v=b\r\n"},
+      {"an empty key name", "v0v=a\r\n=no name\r\nv1v=b\r\n"},
+      {"quoted values", "v0v=\"double\"\r\nv1v='single'\r\nv2v=\"open\r\nv3v=close\"\r\n"},
+      {"blanks around names and values", "v0v = a \r\n  v1v=\tb\r\n"},
+      {"a value longer than a read delivers", "v0v=" + std::string(3000, 'x') + "\r\nv1v=b\r\n"},
+      {"key names beyond A to Z", "v0v=a\r\n\xC4=b\r\n\xE4=c\r\n"},
+      {"3,000 keys", manyKeys},
+      {"an empty section", ""},
+  };
+  for (const Case& c : cases) {
+    testkit::TempDir dir;
+    const std::string path = dir / "StartUp.ini";
+    testkit::WriteFile(path, "[first]\r\nv0v=other\r\n[Paths]\r\n" + c.section + "[last]\r\nv0v=other\r\n");
+    corekit::StringList whole;
+    corekit::IniFile(path).ReadSectionValues("paths", whole);
+    EXPECT_EQ(ReadByName(path, "paths"), whole.Items()) << c.what;
+  }
+  testkit::TempDir dir;
+  corekit::StringList none;
+  corekit::IniFile(dir / "missing.ini").ReadSectionValues("paths", none);
+  EXPECT_EQ(0, none.Count());
 }
 
 TEST(Convert, StrToIntRaisesTheConversionMessage) {

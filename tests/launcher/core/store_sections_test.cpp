@@ -1,6 +1,5 @@
-// StartUp.ini written and read a whole section at a time: a save leaves the very bytes that the save key by key
-// left (captured from it before the change), and a section read gives the lines that a read key by key gives,
-// whatever a hand-edited file holds.
+// StartUp.ini written a whole section at a time: a save leaves the very bytes that the save key by key left
+// (captured from it before the change).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,10 +8,7 @@
 #include <vector>
 
 #include "configstore.h"
-#include "coreerror.h"
 #include "files.h"
-#include "inifile.h"
-#include "profilesections.h"
 #include "tempdir.h"
 
 namespace {
@@ -131,53 +127,6 @@ TEST(LauncherStoreSections, ASaveWritesTheBytesTheKeyByKeySaveWrote) {
     if (!c.before.empty()) testkit::WriteFile(ini, c.before);
     SaveConfigFile(ini, c.config, c.ip);
     EXPECT_EQ(c.bytes, testkit::ReadFile(ini)) << c.what;
-  }
-}
-
-TEST(LauncherStoreSections, ASectionReadGivesTheLinesOfAReadKeyByKey) {
-  std::string manyKeys;  // more key names than their list has room for
-  for (int i = 0; i < 3000; ++i) manyKeys += "v" + std::to_string(i) + "v=row " + std::to_string(i) + "\r\n";
-  struct Case {
-    const char* what;
-    std::string section;
-  } cases[] = {
-      {"the launcher's own keys", "v0v=a\r\nv1v=\r\nv2v=nav=1 v=2\r\nv3v=x=y\r\n"},
-      {"a repeated key", "v0v=first\r\nv1v=b\r\nv0v=second\r\n"},
-      {"a key repeated in other letter case", "v0v=first\r\nV0V=second\r\n"},
-      {"a line without a key", "v0v=a\r\nno equals sign\r\nv1v=b\r\n"},
-      {"a comment", "v0v=a\r\n; v1v=commented\r\nv1v=b\r\n"},
-      {"an empty key name", "v0v=a\r\n=no name\r\nv1v=b\r\n"},
-      {"quoted values", "v0v=\"double\"\r\nv1v='single'\r\nv2v=\"open\r\nv3v=close\"\r\n"},
-      {"blanks around names and values", "v0v = a \r\n  v1v=\tb\r\n"},
-      {"a value longer than a read delivers", "v0v=" + std::string(3000, 'x') + "\r\nv1v=b\r\n"},
-      {"key names beyond A to Z", "v0v=a\r\n\xC4=b\r\n\xE4=c\r\n"},
-      {"3,000 keys", manyKeys},
-      {"an empty section", ""},
-  };
-  for (const Case& c : cases) {
-    testkit::TempDir dir;
-    const std::string ini = dir / "StartUp.ini";
-    testkit::WriteFile(ini, "[first]\r\nv0v=other\r\n[Paths]\r\n" + c.section + "[last]\r\nv0v=other\r\n");
-    corekit::StringList keyWise, whole;
-    corekit::IniFile(ini).ReadSectionValues("paths", keyWise);
-    ReadSectionLines(ini, "paths", whole);
-    EXPECT_EQ(keyWise.Items(), whole.Items()) << c.what;
-  }
-  testkit::TempDir dir;
-  corekit::StringList none;
-  ReadSectionLines(dir / "missing.ini", "paths", none);
-  EXPECT_EQ(0, none.Count());
-}
-
-TEST(LauncherStoreSections, ARefusedSectionWriteNamesTheFile) {
-  testkit::TempDir dir;
-  const std::string ini = dir / "StartUp.ini";
-  testkit::MakeDirs(ini);  // a folder where the file has to go
-  try {
-    WriteSectionLines(ini, "captions", {{"v0v", "a"}});
-    FAIL() << "the write was not refused";
-  } catch (const corekit::Error& e) {
-    EXPECT_EQ("Unable to write to " + ini, e.what());
   }
 }
 
