@@ -32,9 +32,8 @@ public:
     HBRUSH CtlColor(HDC dc) override;
 
 private:
-    // A list message straight to the control's own procedure. Nothing of ours needs to see it, and
-    // our subclass procedure looks the object up for every message it sees: a window property,
-    // which under Wine costs a round trip to the server, paid once for each entry of a long list.
+    // A list message straight to the control's own procedure: nothing of ours needs to see it, and a
+    // long list's fill sends one for each entry, which need not pass through our subclass procedure.
     LRESULT ListCall(UINT msg, WPARAM wParam, LPARAM lParam) const;
     int selected_ = -1;
 };
