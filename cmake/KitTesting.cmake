@@ -2,18 +2,23 @@
 #              [ENV VAR=value ...] [TIMEOUT s] [LABELS ...])
 # Builds one GoogleTest program and registers it with ctest; ctest runs it under Wine
 # (the toolchain's emulator) in the test environment that scripts/test.sh prepares.
+set(KIT_SKIP_REPORT_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../tests/support/skipreport.cpp)
 function(kit_add_test)
   cmake_parse_arguments(T "OWN_MAIN;SHOWS_ERROR_BOXES;CLOSES_ERROR_BOXES" "NAME;TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  add_executable(${T_NAME} ${T_SOURCES})
+  add_executable(${T_NAME} ${T_SOURCES} ${KIT_SKIP_REPORT_SOURCE})
   target_link_libraries(${T_NAME} PRIVATE testkit gtest ${T_LIBS})
   if(NOT T_OWN_MAIN)
     target_link_libraries(${T_NAME} PRIVATE gtest_main)
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+  # A program in which every case passed but some could not run here counts as skipped, not as passed, so that
+  # a check this machine cannot make shows in the summary instead of passing unseen (the line comes from
+  # skipreport.cpp, which a program with a failure never prints: a failure stays a failure).
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
+                       SKIP_REGULAR_EXPRESSION "KIT-SKIPPED: ")
   if(T_ENV)
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENV}")
   endif()

@@ -1,5 +1,6 @@
 // Images are binary whatever type their columns are declared with: SQLite keeps the declared type, and its
-// driver hands out a value of a column it reports as text as text ("X'0102...'").
+// driver hands out a value of a column it reports as text as text ("X'0102...'"). A PostgreSQL column holds
+// these bytes only as BYTEA, so this runs against SQLite alone.
 #include <string>
 
 #include "tarnbyrun.h"
@@ -8,7 +9,6 @@
 namespace {
 
 TEST_P(TarnbyRun, ImagesAreReadWholeWhateverTheColumnTypeSays) {
-  if (GetParam() != GameDb::Sqlite) GTEST_SKIP() << "a PostgreSQL column holds these bytes only as BYTEA";
   // Records with zero bytes and bytes above 0x7F, neither of which survives a reading as text.
   const Item a1{0, 1, 0x00000102}, a2{5, 1, 0x00000102}, b1{119, 2, 0x00800001}, b2{75, 2, 0x00800001};
   const std::string bob = Image(kInventory, {a1, b2}), eve = Image(kInventory, {a2}), vault = Image(kWarehouse, {b1});

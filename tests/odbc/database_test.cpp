@@ -154,8 +154,10 @@ TEST_P(Database, UpdateTellsHowManyRowsItChanged) {
 
 // SQLite keeps a column's declared type, whatever the value stored, and its driver reports a column declared
 // IMAGE or VARCHAR as text and hands its values out as hex text ("X'0041...'") when they are read as such.
-TEST_P(Database, BinaryValuesReadAsStoredWhateverTheDeclaredType) {
-  if (postgres()) GTEST_SKIP() << "PostgreSQL keeps no bytes of this kind in a text column";
+// PostgreSQL keeps no bytes of this kind in a text column: SQLite only.
+class SqliteDatabase : public Database {};
+
+TEST_P(SqliteDatabase, BinaryValuesReadAsStoredWhateverTheDeclaredType) {
   Run("create table odbc_types (a IMAGE, b TEXT, c VARCHAR(100), d BLOB, e)");
   const std::string bytes("\x00\x41\xFF\x80\x00\x01", 6);
   odbc::Command cmd(*conn_);
@@ -214,8 +216,11 @@ TEST_P(Database, FailureCarriesStateAndDriverText) {
   EXPECT_THROW(cmd.Execute(), odbc::Error) << "a statement with an unbound parameter runs";
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, Database, ::testing::Values(Backend{"sqlite", "BLOB"}, Backend{"postgres", "BYTEA"}),
-                         [](const ::testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
+std::string BackendName(const ::testing::TestParamInfo<Backend>& info) { return info.param.name; }
+
+const Backend kSqlite{"sqlite", "BLOB"}, kPostgres{"postgres", "BYTEA"};
+INSTANTIATE_TEST_SUITE_P(Both, Database, ::testing::Values(kSqlite, kPostgres), BackendName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, SqliteDatabase, ::testing::Values(kSqlite), BackendName);
 
 TEST(Connect, UnknownDataSourceFailsWithoutShowingThePassword) {
   odbc::Environment env;

@@ -215,8 +215,11 @@ TEST_P(TransferTest, AFailedTransferLeavesTheInstalledFileAsItWas) {
   }
 }
 
-TEST_P(TransferTest, AnErrorPageIsNeverStored) {
-  if (ftp()) GTEST_SKIP() << "HTTP status only";
+// Cases that only one transport has: an error page comes with an HTTP status, and Wine's FTP client keeps no
+// time-out while it waits for data, so a stalled FTP file can only be left by a cancel there.
+class HttpTransferTest : public TransferTest {};
+
+TEST_P(HttpTransferTest, AnErrorPageIsNeverStored) {
   install.localFile("a.dat", kInstalled);
   testkit::TestServer server(GetParam(), install.serverDir());
   auto module = Module(server);
@@ -353,8 +356,7 @@ TEST_P(TransferTest, ASilentServerFailsAfterTheSetTimeouts) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
-TEST_P(TransferTest, AFileThatStopsComingFailsAfterTheReceiveTimeout) {
-  if (ftp()) GTEST_SKIP() << "Wine's FTP client keeps no time-out while it waits for data";
+TEST_P(HttpTransferTest, AFileThatStopsComingFailsAfterTheReceiveTimeout) {
   SetShortTimeouts();
   install.localFile("a.dat", kInstalled);
   install.serverFile("1/a.dat", Pattern(100000, 5));
@@ -384,10 +386,12 @@ TEST_P(TransferTest, AnOverlongLocalPathIsRefused) {
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
+std::string TransportName(const ::testing::TestParamInfo<testkit::TestServer::Kind>& info) {
+  return info.param == testkit::TestServer::Ftp ? "Ftp" : "Http";
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, TransferTest,
-                         ::testing::Values(testkit::TestServer::Ftp, testkit::TestServer::Http),
-                         [](const ::testing::TestParamInfo<testkit::TestServer::Kind>& info) {
-                           return std::string(info.param == testkit::TestServer::Ftp ? "Ftp" : "Http");
-                         });
+                         ::testing::Values(testkit::TestServer::Ftp, testkit::TestServer::Http), TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, HttpTransferTest, ::testing::Values(testkit::TestServer::Http), TransportName);
 
 }  // namespace
