@@ -18,16 +18,31 @@ SpinEdit::SpinEdit(Container& parent, int left, int top, int width, int height, 
                               parent.Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
     // The arrows report to the editor, whatever window they sit in.
     Own(updown_, this);
+    SetWindowLongPtrA(updown_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ArrowsProc));
     SendMessageA(updown_, UDM_SETRANGE32, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
     PlaceArrows();
     SetValue(value);
 }
 
 SpinEdit::~SpinEdit() {
-    if (!updown_) return;
-    // Also when the arrows went with their parent window already: the handle may come back for another window.
-    if (FromHandle(updown_) == this) Disown(updown_);
-    if (IsWindow(updown_)) DestroyWindow(updown_);
+    if (!updown_) return;  // gone with their parent already
+    HWND arrows = updown_;
+    updown_ = nullptr;
+    Disown(arrows);
+    DestroyWindow(arrows);
+}
+
+LRESULT CALLBACK SpinEdit::ArrowsProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    // Every up-down window runs its class's procedure underneath.
+    auto classProc = reinterpret_cast<WNDPROC>(GetClassLongPtrA(h, GCLP_WNDPROC));
+    if (msg == WM_NCDESTROY) {
+        if (auto* self = static_cast<SpinEdit*>(FromHandle(h))) {
+            Disown(h);
+            if (self->updown_ == h) self->updown_ = nullptr;
+        }
+        SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(classProc));
+    }
+    return CallWindowProcA(classProc, h, msg, wp, lp);
 }
 
 void SpinEdit::PlaceArrows() {
@@ -51,7 +66,7 @@ void SpinEdit::SetReadOnly(bool on) { SendMessageA(handle_, EM_SETREADONLY, on ?
 
 void SpinEdit::SetVisible(bool visible) {
     Control::SetVisible(visible);
-    ShowWindow(updown_, visible ? SW_SHOWNA : SW_HIDE);
+    if (updown_) ShowWindow(updown_, visible ? SW_SHOWNA : SW_HIDE);
 }
 
 void SpinEdit::Command(WORD code) {
@@ -64,7 +79,7 @@ void SpinEdit::Command(WORD code) {
 }
 
 LRESULT SpinEdit::Notify(NMHDR* hdr) {
-    if (hdr->hwndFrom == updown_ && hdr->code == UDN_DELTAPOS) {
+    if (updown_ && hdr->hwndFrom == updown_ && hdr->code == UDN_DELTAPOS) {
         auto* ud = reinterpret_cast<NMUPDOWN*>(hdr);
         if (IsWindowEnabled(handle_)) {
             int64_t v = static_cast<int64_t>(Value()) + (ud->iDelta > 0 ? 1 : -1);
@@ -81,6 +96,7 @@ HBRUSH SpinEdit::CtlColor(HDC dc) {
 }
 
 bool SpinEdit::PreMessage(Message& m) {
+    if (!updown_) return false;
     if (m.msg == WM_ENABLE) EnableWindow(updown_, static_cast<BOOL>(m.wParam));
     if (m.msg == WM_WINDOWPOSCHANGED) {
         auto* wp = reinterpret_cast<WINDOWPOS*>(m.lParam);

@@ -22,6 +22,7 @@ public:
     void SetVisible(bool visible) override;
     std::function<void()> OnChange;
 
+    // The arrows' window; null once it has been destroyed.
     HWND ArrowsHandle() const { return updown_; }
     void Command(WORD code) override;
     LRESULT Notify(NMHDR* hdr) override;
@@ -31,6 +32,10 @@ protected:
     bool PreMessage(Message& m) override;
 
 private:
+    // The arrows' own procedure: it lets go of their window when the window goes, also when it goes with its
+    // parent before this object, so that neither the table nor the destructor keeps a handle that the system
+    // may give to another window.
+    static LRESULT CALLBACK ArrowsProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
     void PlaceArrows();
     HWND updown_ = nullptr;
     int min_, max_;

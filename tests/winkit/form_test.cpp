@@ -184,6 +184,26 @@ TEST(Controls, CheckBoxStateChangesRunItsClickAndSpinEditClamps) {
     EXPECT_EQ(spin.Text(), "1439");
 }
 
+// A parent window that goes before the editor's object takes the arrows with it: the object lets go of their
+// handle, which the system may give to another window, so nothing reaches the editor through it and its
+// destructor destroys nothing by it.
+TEST(Controls, SpinEditLetsGoOfArrowsThatWentWithTheirParent) {
+    winkit::Application app;
+    winkit::Form form;
+    winkit::Panel panel(form, 0, 0, 200, 100);
+    auto spin = std::make_unique<winkit::SpinEdit>(panel, 0, 0, 60, 22, 1, 1440, 20);
+    const HWND arrows = spin->ArrowsHandle();
+    ASSERT_TRUE(IsWindow(arrows));
+    ASSERT_EQ(spin.get(), winkit::Control::FromHandle(arrows));
+
+    DestroyWindow(panel.Handle());
+    ASSERT_FALSE(IsWindow(arrows));
+    EXPECT_EQ(nullptr, winkit::Control::FromHandle(arrows)) << "the arrows' window is still taken for the editor";
+    EXPECT_EQ(nullptr, spin->ArrowsHandle()) << "the editor still holds the arrows' handle";
+    spin.reset();
+    EXPECT_TRUE(IsWindow(form.Handle()));
+}
+
 TEST(Controls, ListViewRowsAndSubItems) {
     winkit::Application app;
     winkit::Form form;
