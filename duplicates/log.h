@@ -13,6 +13,8 @@ bool DeleteLog(std::string& reason);
 // the reason, when the text could not be written whole.
 bool LogMessage(std::string& reason, const char* format, ...) __attribute__((format(printf, 2, 3)));
 bool LogMessageV(std::string& reason, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+// Appends the text like LogMessage, but whole, however long.
+bool LogText(std::string& reason, const std::string& text);
 // True once this run has written to the log.
 bool LogStarted();
 

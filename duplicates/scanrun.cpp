@@ -15,6 +15,7 @@
 #include "error.h"
 #include "imagepack.h"
 #include "imagestore.h"
+#include "itemcopies.h"
 #include "itemrules.h"
 #include "log.h"
 #include "scopeexit.h"
@@ -30,6 +31,14 @@ namespace {
 class RunStopped : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The write-back of one copy failed; the text says which and why. When its commit failed, the wipe may
+// have happened all the same.
+class WipeFailed : public RunStopped {
+ public:
+  WipeFailed(const std::string& what, bool commitFailed) : RunStopped(what), commitFailed(commitFailed) {}
+  const bool commitFailed;
 };
 
 // The run's state, held for its whole length.
@@ -52,6 +61,27 @@ std::string SerialText(const FoundItem& e) {
   char text[16];
   snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(SerialOf(e)));
   return text;
+}
+
+// The row that holds the copy, as the error lines name it.
+std::string RowText(const ScanState& s, const FoundItem& e) {
+  if (e.inWarehouse) return "the warehouse of account \"" + s.warehouses[e.row].AccountID + "\"";
+  const CharacterRecord& record = s.characters[e.row];
+  return "character \"" + record.Name + "\" of account \"" + record.AccountID + "\"";
+}
+
+// The text of the failure that is being handled.
+std::string FailureText() {
+  try {
+    throw;
+  } catch (const odbc::Error& e) {
+    // Only the state and the driver's text: never the connection string or the password.
+    return e.what();
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  } catch (const std::exception& e) {
+    return e.what();
+  }
 }
 
 // Every finding is in the log before the wipe it describes: a log that cannot be written stops the run.
@@ -166,7 +196,6 @@ void LogEntry(const ScanState& s, const FoundItem& e) {
 // (whose lines for the entry are already written) never stands for a wipe that did not happen.
 void WipeEntry(ScanState& s, const FoundItem& e) {
   odbc::Command& cmd = *s.command;
-  std::string row;
   if (e.inWarehouse) {
     WarehouseRecord& record = s.warehouses[e.row];
     uint8_t image[kWarehouseBytes];
@@ -176,7 +205,6 @@ void WipeEntry(ScanState& s, const FoundItem& e) {
     cmd.SetCommandText("update warehouse set Items = ? where AccountID = ?");
     cmd.BindBinary(1, image, kWarehouseBytes);
     cmd.BindText(2, record.AccountID);
-    row = "the warehouse of account \"" + record.AccountID + "\"";
   } else {
     CharacterRecord& record = s.characters[e.row];
     uint8_t image[kInventoryBytes];
@@ -187,9 +215,8 @@ void WipeEntry(ScanState& s, const FoundItem& e) {
     cmd.BindBinary(1, image, kInventoryBytes);
     cmd.BindText(2, record.Name);
     cmd.BindText(3, record.AccountID);
-    row = "character \"" + record.Name + "\" of account \"" + record.AccountID + "\"";
   }
-  const std::string notWiped = ": its copy of serial " + SerialText(e) + " is not wiped";
+  const std::string update = "the update of " + RowText(s, e);
   // Undoes the update before the run stops; a rollback that fails too must not hide why the run stopped.
   auto undo = [&s] {
     try {
@@ -203,20 +230,67 @@ void WipeEntry(ScanState& s, const FoundItem& e) {
     changed = cmd.RowsAffected();
   } catch (const odbc::Error& error) {
     undo();
-    throw RunStopped("the update of " + row + " failed (" + error.what() + ")" + notWiped);
+    throw WipeFailed(update + " failed (" + error.what() + ")", false);
   }
   if (changed != 1) {
     undo();
-    throw RunStopped("the update of " + row +
-                     (changed < 0 ? std::string(" could not tell how many rows it changed")
-                                  : " changed " + std::to_string(changed) + " rows instead of 1") +
-                     notWiped);
+    throw WipeFailed(update + (changed < 0 ? std::string(" could not tell how many rows it changed")
+                                           : " changed " + std::to_string(changed) + " rows instead of 1"),
+                     false);
   }
   try {
     s.connection.Commit();
   } catch (const odbc::Error& error) {
-    throw RunStopped("the commit of the update of " + row + " failed (" + error.what() + "): its copy of serial " +
-                     SerialText(e) + " may not be wiped");
+    throw WipeFailed("the commit of " + update + " failed (" + error.what() + ")", true);
+  }
+}
+
+// "the copy of serial S in <row>" or "the copies of serial S in <row>, <row> and <row>"; empty for none.
+std::string CopiesText(const ScanState& s, const std::vector<const FoundItem*>& copies) {
+  if (copies.empty()) return "";
+  std::string text =
+      (copies.size() == 1 ? "the copy of serial " : "the copies of serial ") + SerialText(*copies[0]) + " in ";
+  for (size_t i = 0; i < copies.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == copies.size() ? " and " : ", ") + RowText(s, *copies[i]);
+  return text;
+}
+
+// Logs every pair of one item, then wipes its copies. A failure on the way stops the run with a text that
+// names, beside its cause, every copy of the item that stays in the database.
+void HandleItem(ScanState& s, ProgressDisplay& dupes, const std::vector<CopyPair>& pairs) {
+  ItemCopies copies(pairs);
+  const FoundItem* wiping = nullptr;
+  try {
+    // Every block that names one of these copies is in the log whole before the first of them is wiped:
+    // a log that fails on the way (a full disk) stops the run with all of them still in place, so a later
+    // run finds them again, and nothing is wiped that the log does not record.
+    for (const CopyPair& pair : pairs) {
+      ++s.dupeCount;
+      dupes.Set("%lld", s.dupeCount);
+      Log("-------- DUPE --------------------------------\n\n");
+      LogEntry(s, *pair.first);
+      LogEntry(s, *pair.second);
+    }
+    for (const CopyPair& pair : pairs) {
+      for (const FoundItem* e : {pair.first, pair.second}) {
+        wiping = e;
+        WipeEntry(s, *e);
+        copies.MarkWiped(*e);
+      }
+    }
+  } catch (const WipeFailed& failed) {
+    // A copy that is in more than one pair is written back once for each: an earlier one may have wiped it.
+    const bool wipedBefore = copies.IsWiped(*wiping);
+    const std::string others = CopiesText(s, copies.NotWiped(wiping));
+    throw RunStopped(std::string(failed.what()) + ": its copy of serial " + SerialText(*wiping) +
+                     (wipedBefore           ? " was wiped by an earlier update"
+                      : failed.commitFailed ? " may not be wiped"
+                                            : " is not wiped") +
+                     (others.empty() ? "" : (wipedBefore ? "; not wiped: " : "; also not wiped: ") + others));
+  } catch (...) {
+    const std::string cause = FailureText();
+    const std::string left = CopiesText(s, copies.NotWiped(nullptr));
+    throw RunStopped(cause + (left.empty() ? "" : "; not wiped: " + left));
   }
 }
 
@@ -238,22 +312,7 @@ void CheckEntries(ScanState& s) {
   s.copies = CollectCopies(s.keys, s.warehouses, s.characters);
   CheckDupes(
       s.keys, s.copies, [&](uint32_t i, uint32_t n) { passes.Set("%lld/%lld", i, n); },
-      [&](const std::vector<CopyPair>& pairs) {
-        // Every block that names one of these copies is in the log whole before the first of them is wiped:
-        // a log that fails on the way (a full disk) stops the run with all of them still in place, so a later
-        // run finds them again, and nothing is wiped that the log does not record.
-        for (const CopyPair& pair : pairs) {
-          ++s.dupeCount;
-          dupes.Set("%lld", s.dupeCount);
-          Log("-------- DUPE --------------------------------\n\n");
-          LogEntry(s, *pair.first);
-          LogEntry(s, *pair.second);
-        }
-        for (const CopyPair& pair : pairs) {
-          WipeEntry(s, *pair.first);
-          WipeEntry(s, *pair.second);
-        }
-      });
+      [&](const std::vector<CopyPair>& pairs) { HandleItem(s, dupes, pairs); });
 }
 
 int Run() {
@@ -300,18 +359,14 @@ int RunScan() {
   std::string message;
   try {
     return Run();
-  } catch (const odbc::Error& e) {
-    // Only the state and the driver's text: never the connection string or the password.
-    message = e.what();
-  } catch (const std::bad_alloc&) {
-    message = "out of memory";
-  } catch (const std::exception& e) {
-    message = e.what();
+  } catch (...) {
+    message = FailureText();
   }
   printf("\nERROR: %s\n", message.c_str());
   fflush(stdout);
+  // Whole, however many copies it names: read with it, the log claims no wipe that did not happen.
   std::string unused;
-  if (LogStarted()) LogMessage(unused, "ERROR: %s\n", message.c_str());
+  if (LogStarted()) LogText(unused, "ERROR: " + message + "\n");
   return 1;
 }
 

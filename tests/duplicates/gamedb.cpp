@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <stdexcept>
+
 #include "paths.h"
 
 namespace {
@@ -138,6 +140,16 @@ void GameDb::FailUpdatesOf(const std::string& name) {
   Exec("CREATE FUNCTION refuse_update() RETURNS trigger AS $$ BEGIN IF OLD.name = '" + name +
        "' THEN RAISE EXCEPTION 'updates refused for this row'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
   Exec("CREATE TRIGGER refuse_update BEFORE UPDATE ON character FOR EACH ROW EXECUTE FUNCTION refuse_update()");
+}
+
+void GameDb::FailCommitsOf(const std::string& name) {
+  if (kind_ != Postgres) throw std::runtime_error("only PostgreSQL checks an update when it is committed");
+  // The name goes into the function's text: tests pass plain names only.
+  Exec("CREATE FUNCTION refuse_commit() RETURNS trigger AS $$ BEGIN IF NEW.name = '" + name +
+       "' THEN RAISE EXCEPTION 'commits refused for this row'; END IF; RETURN NULL; END $$ LANGUAGE plpgsql");
+  Exec(
+      "CREATE CONSTRAINT TRIGGER refuse_commit AFTER UPDATE ON character DEFERRABLE INITIALLY DEFERRED "
+      "FOR EACH ROW EXECUTE FUNCTION refuse_commit()");
 }
 
 std::string GameDb::Read(const std::string& sql, const std::string& key) {

@@ -31,6 +31,8 @@ class GameDb {
   void AddFillerCharacters(int count);
   // Makes every update of the named character fail.
   void FailUpdatesOf(const std::string& name);
+  // Makes the commit of every update of the named character fail (PostgreSQL only: a deferred check).
+  void FailCommitsOf(const std::string& name);
   // An update of character updated deletes character deleted in the same transaction.
   void DeleteWhenUpdated(const std::string& updated, const std::string& deleted);
 

@@ -7,11 +7,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files.h"
 #include "immutable.h"
 #include "smalldisk.h"
 #include "tarnbyrun.h"
+#include "tempdir.h"
 #include "transcript.h"
 
 namespace {
@@ -100,71 +102,101 @@ TEST_P(TarnbyRun, LogThatCannotBeCreatedStopsTheRunBeforeTheFirstWipe) {
   // It stops at the first finding: the displays show where, the error line says why.
   const StoppedRun stopped = SplitAtError(run.output);
   EXPECT_TRUE(EndsWith(stopped.before, Shown("1"))) << run.output;
-  EXPECT_TRUE(StartsWith(stopped.error, "ERROR: cannot write tarnby.log (")) << run.output;
-  EXPECT_TRUE(EndsWith(stopped.error, "): nothing more is wiped\r\n")) << run.output;
+  EXPECT_EQ(
+      "ERROR: cannot write tarnby.log (Access denied): nothing more is wiped; not wiped: the copies of serial "
+      "0x00000102 in character \"Bob\" of account \"acc1\" and character \"Eve\" of account \"acc2\"\r\n",
+      stopped.error)
+      << run.output;
   EXPECT_EQ("<none>", Log(folder));
   EXPECT_TRUE(db_->Audit().empty());
   EXPECT_TRUE(bob == db_->Inventory("Bob"));
   EXPECT_TRUE(eve == db_->Inventory("Eve"));
 }
 
-// The disk fills up while the log is written. A pair's block fits; of the three copies of a second item, the
-// first block fits and the second is cut off. Then nothing of that item is wiped, though its first block is
-// whole: every block naming a copy is written before any copy is wiped, so a later run finds all three again.
+// The disk fills up while the log is written, on a file system that an old log fills until the run removes it.
+// A pair's block fits; the log of the three copies of a second item ends in its second block, inside a line
+// (the write that fails has written part of its text) or where a line starts (it has written nothing). Then
+// nothing of that item is wiped, though its first block is whole: every block naming a copy is written before
+// any copy is wiped, so a later run finds all three again. The error line gives the reason of the write that
+// failed, and names the copies the log names but the run did not wipe.
 TEST_P(TarnbyRun, FullDiskStopsTheRunBeforeTheNextWipe) {
-  const std::string folder = dir_ / "run";
-  CreateDirectoryA(folder.c_str(), nullptr);
-  SmallDisk disk(folder, 8192);
-  if (!disk.Mounted()) GTEST_SKIP() << "no small file system to fill up: " << disk.Failure();
-  WriteIni(GetParam() == GameDb::Sqlite ? "../game.db" : db_->databaseSetting(), "kit", folder);
-  const uint64_t room = disk.FreeBytes();  // what the log can take
+  struct Case {
+    const char* what;
+    // Where the disk's room ends in the second block of the three copies, given the length of one copy's lines.
+    size_t (*cut)(size_t copyLines);
+  };
+  const Case cases[] = {
+      {"inside a line", [](size_t copyLines) { return strlen(kPairHeader) + copyLines / 4; }},
+      {"where a line starts", [](size_t copyLines) { return strlen(kPairHeader) + copyLines; }},
+  };
+  db_.reset();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A database and a folder of the case's own; tarnby runs on the small disk below it.
+    testkit::TempDir dir;
+    GameDb db(GetParam(), dir.path());
+    const std::string folder = dir / "run";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    SmallDisk disk(folder, 8192);
+    if (!disk.Mounted()) GTEST_SKIP() << "no small file system to fill up: " << disk.Failure();
+    WriteIni(GetParam() == GameDb::Sqlite ? "../game.db" : db.databaseSetting(), "kit", folder);
+    const uint64_t room = disk.FreeBytes();  // what the log can take
 
-  const Item p1{0, 1, 0x00000102}, p2{4, 1, 0x00000102};  // sorts first
-  const Item g{2, 3, 0x00000203};
-  const std::string bob = Image(kInventory, {p1}), eve = Image(kInventory, {p2}), copy = Image(kInventory, {g});
-  db_->AddCharacter("Bob", "a1", bob);
-  db_->AddCharacter("Eve", "a2", eve);
-  const std::string pairBlock = kPairHeader + InventoryLines("a1", "Bob", 0x102) + InventoryLines("a2", "Eve", 0x102);
-  // Each block of the three copies takes two thirds of the room the pair leaves, in lines short enough to be
-  // logged whole.
-  const size_t block = room > 2 * pairBlock.size() ? (room - pairBlock.size()) * 2 / 3 : 0;
-  const size_t nameLength = (block - strlen(kPairHeader)) / 4 - 24;
-  if (block == 0 || nameLength < 2 || nameLength > 1000)
-    GTEST_SKIP() << "the small file system leaves " << room
-                 << " bytes for the log, which this test's lines cannot fill";
-  std::string names[3], accounts[3], lines[3];
-  for (int c = 0; c < 3; ++c) {
-    names[c] = std::string(nameLength - 1, 'N') + std::to_string(c);
-    accounts[c] = std::string(nameLength - 1, 'A') + std::to_string(c);
-    lines[c] = InventoryLines(accounts[c], names[c], 0x203);
-    db_->AddCharacter(names[c], accounts[c], copy);
-  }
-  const std::string firstBlock = kPairHeader + lines[0] + lines[1];
-  const std::string whole =
-      pairBlock + firstBlock + kPairHeader + lines[0] + lines[2] + kPairHeader + lines[1] + lines[2];
-  ASSERT_LT(pairBlock.size() + firstBlock.size(), room);
-  ASSERT_GT(pairBlock.size() + 2 * firstBlock.size(), room);
+    // Each block of the three copies takes about half the room, in lines short enough to be logged whole.
+    const size_t nameLength =
+        room > 2000 ? (room / 2 - strlen(kPairHeader) - 2 * InventoryLines("", "", 0).size()) / 4 : 0;
+    if (nameLength < 2 || nameLength > 1000)
+      GTEST_SKIP() << "the small file system leaves " << room
+                   << " bytes for the log, which this test's lines cannot fill";
+    std::string names[3], accounts[3], lines[3];
+    const Item g{2, 3, 0x00000203};
+    const std::string copy = Image(kInventory, {g});
+    for (int k = 0; k < 3; ++k) {
+      names[k] = std::string(nameLength - 1, 'N') + std::to_string(k);
+      accounts[k] = std::string(nameLength - 1, 'A') + std::to_string(k);
+      lines[k] = InventoryLines(accounts[k], names[k], 0x203);
+    }
+    const std::string firstBlock = kPairHeader + lines[0] + lines[1];
+    // The pair sorts first; its names and accounts fill what the copies leave before the cut.
+    const size_t cut = c.cut(lines[0].size());
+    const size_t pairLines = strlen(kPairHeader) + 2 * InventoryLines("", "", 0).size();
+    ASSERT_GT(room, pairLines + firstBlock.size() + cut + 4);
+    const size_t texts = room - pairLines - firstBlock.size() - cut, quarter = texts / 4;
+    const std::string bob(quarter, 'B'), eve(texts - 3 * quarter, 'E');
+    const std::string bobAccount(quarter, 'b'), eveAccount(quarter, 'e');
+    const Item p1{0, 1, 0x00000102}, p2{4, 1, 0x00000102};
+    const std::string bobImage = Image(kInventory, {p1}), eveImage = Image(kInventory, {p2});
+    db.AddCharacter(bob, bobAccount, bobImage);
+    db.AddCharacter(eve, eveAccount, eveImage);
+    for (int k = 0; k < 3; ++k) db.AddCharacter(names[k], accounts[k], copy);
+    const std::string pairBlock =
+        kPairHeader + InventoryLines(bobAccount, bob, 0x102) + InventoryLines(eveAccount, eve, 0x102);
+    const std::string whole =
+        pairBlock + firstBlock + kPairHeader + lines[0] + lines[2] + kPairHeader + lines[1] + lines[2];
+    ASSERT_EQ(room, pairBlock.size() + firstBlock.size() + cut);
+    // The old log takes the rest of the disk.
+    testkit::WriteFile(folder + "\\tarnby.log", std::string(100, 'o'));
+    ASSERT_LT(disk.FreeBytes(), room);
 
-  const testkit::RunResult run = RunTarnby(folder);
-  const std::string log = Log(folder);
-  EXPECT_EQ(1u, run.exitCode) << run.output;
-  const StoppedRun stopped = SplitAtError(run.output);
-  EXPECT_TRUE(StartsWith(stopped.error, "ERROR: cannot write tarnby.log (")) << run.output;
-  EXPECT_TRUE(EndsWith(stopped.error, "): nothing more is wiped\r\n")) << run.output;
-  // The log ends inside the second block of the three copies, as far as the disk took it.
-  EXPECT_GT(log.size(), pairBlock.size() + firstBlock.size());
-  EXPECT_LT(log.size(), pairBlock.size() + 2 * firstBlock.size());
-  EXPECT_EQ(whole.substr(0, log.size()), log);
-  EXPECT_TRUE(Wiped(bob, 0) == db_->Inventory("Bob"));
-  EXPECT_TRUE(Wiped(eve, 4) == db_->Inventory("Eve"));
-  for (int c = 0; c < 3; ++c) EXPECT_TRUE(copy == db_->Inventory(names[c])) << "copy " << c;
-  std::vector<std::string> written;
-  for (const GameDb::Write& w : db_->Audit()) {
-    written.push_back(w.key);
-    for (int c = 0; c < 3; ++c)
-      if (w.key == names[c]) written.back() = "copy " + std::to_string(c);
+    const testkit::RunResult run = RunTarnby(folder);
+    const std::string log = Log(folder);
+    EXPECT_EQ(1u, run.exitCode) << run.output;
+    auto row = [&](int k) { return "character \"" + names[k] + "\" of account \"" + accounts[k] + "\""; };
+    EXPECT_EQ(
+        "ERROR: cannot write tarnby.log (Disk full): nothing more is wiped; not wiped: the copies of serial "
+        "0x00000203 in " +
+            row(0) + ", " + row(1) + " and " + row(2) + "\r\n",
+        SplitAtError(run.output).error)
+        << run.output;
+    // The log ends where the disk's room ends.
+    EXPECT_EQ(whole.substr(0, room), log);
+    EXPECT_TRUE(Wiped(bobImage, 0) == db.Inventory(bob));
+    EXPECT_TRUE(Wiped(eveImage, 4) == db.Inventory(eve));
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(copy == db.Inventory(names[k])) << "copy " << k;
+    std::vector<std::string> written;
+    for (const GameDb::Write& w : db.Audit()) written.push_back(w.key);
+    EXPECT_EQ((std::vector<std::string>{bob, eve}), written);
   }
-  EXPECT_EQ((std::vector<std::string>{"Bob", "Eve"}), written);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every update must change exactly the row of its entry. When it changes none (a NULL key, a row deleted
 // since the load) or more than one, the update is undone and the run stops with status 1: the log's last
-// line says that the entry was not wiped, and nothing else is written.
+// line says that the entry was not wiped, names the other copies of the item that stay unwiped, and nothing
+// else is written.
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,7 +38,8 @@ TEST_P(TarnbyRun, UpdateThatChangesOtherThanOneRowStopsTheRun) {
        },
        {},
        kPairHeader + WarehouseLines("", 0x102) + InventoryLines("acc1", "Bob", 0x102),
-       "the update of the warehouse of account \"\" changed 0 rows instead of 1" + itsCopy},
+       "the update of the warehouse of account \"\" changed 0 rows instead of 1" + itsCopy +
+           "; also not wiped: the copy of serial 0x00000102 in character \"Bob\" of account \"acc1\""},
       {"two characters with one name and account",
        [&](GameDb& db) {
          db.AddCharacter("Bob", "acc1", Image(kInventory, {}));
@@ -45,7 +47,8 @@ TEST_P(TarnbyRun, UpdateThatChangesOtherThanOneRowStopsTheRun) {
        },
        {},
        kPairHeader + InventoryLines("acc1", "Bob", 0x102) + InventoryLines("acc2", "Eve", 0x102),
-       "the update of character \"Bob\" of account \"acc1\" changed 2 rows instead of 1" + itsCopy},
+       "the update of character \"Bob\" of account \"acc1\" changed 2 rows instead of 1" + itsCopy +
+           "; also not wiped: the copy of serial 0x00000102 in character \"Eve\" of account \"acc2\""},
       {"a character deleted since the load",
        [&](GameDb& db) {
          db.AddCharacter("Eve", "acc2", other);
