@@ -107,15 +107,11 @@ TEST_F(Drevan, ClosingTheWindowDuringADownloadLeavesNothingBehind) {
     auto drevan = Start(Fields(protocol, updates.port()));
     HWND progress = WaitForProgressWindow(drevan->pid(), kWindowTimeoutMs);
     ASSERT_TRUE(progress);
-    auto downloading = [&] {
-      for (const std::string& name : testkit::FolderNames(install.path()))
-        if (name != "big.dat" && name.rfind("kv", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp")
-          return true;
-      return false;
-    };
-    ASSERT_TRUE(
-        WaitUntil([&] { return downloading() && ControlText(progress, IDC_FILE_NAME) == Wide(u8"파일이름 : big.dat"); },
-                  kWindowTimeoutMs))
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return !PartialDownloads().empty() && ControlText(progress, IDC_FILE_NAME) == Wide(u8"파일이름 : big.dat");
+        },
+        kWindowTimeoutMs))
         << "no download started";
     RequestClose(progress);
 

@@ -137,7 +137,8 @@ class Drevan : public testing::Test {
   std::vector<std::string> TargetStarts(const DebuggedProcess& drevan) { return TargetStartsIn(install, drevan); }
   static std::vector<std::string> TargetStartsIn(const testkit::TempDir& folder, const DebuggedProcess& drevan) {
     EXPECT_FALSE(drevan.running()) << "asked for the target's starts while drevan still runs";
-    WaitUntil([&] { return !ChildRunning(drevan.pid()); }, 15000);
+    // A target still running may not have recorded itself yet: its record would be read short.
+    EXPECT_TRUE(WaitUntil([&] { return !ChildRunning(drevan.pid()); }, 15000)) << "the target program did not end";
     std::string record = folder / "started.txt";
     if (!testkit::FileExists(record)) return {};
     return Lines(testkit::ReadFile(record));
@@ -166,6 +167,14 @@ class Drevan : public testing::Test {
   }
 
   std::string Ini() { return testkit::ReadFile(install / "kv_update.ini"); }
+
+  // The partial downloads in the installation folder (kv, hexadecimal digits, .tmp).
+  std::vector<std::string> PartialDownloads() {
+    std::vector<std::string> partial;
+    for (const std::string& name : testkit::FolderNames(install.path()))
+      if (name.rfind("kv", 0) == 0 && name.size() > 6 && name.substr(name.size() - 4) == ".tmp") partial.push_back(name);
+    return partial;
+  }
 
   // Answers every box until the retry window shows; returns the boxes seen.
   std::vector<Box> AnswerBoxesUntilRetryWindow(DWORD pid, HWND& retry) {

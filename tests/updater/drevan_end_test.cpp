@@ -1,0 +1,156 @@
+// drevan's one end when the program it is to start cannot start: the box that names it stands until
+// the user answers it, nothing behind it starts an update meanwhile, a second request to end leaves
+// every window answering, and OK ends the process at once, leaving no partial download behind.
+#include "drevanfixture.h"
+
+using namespace drevantest;
+
+namespace {
+
+// What the user does after a failed update, while the retry window is open.
+enum class FirstEnd { Cancel, CloseProgressWindow };
+enum class Then { Nothing, CloseProgressWindow, ClickRetryAndCancel };
+
+struct EndCase {
+  const char* name;
+  FirstEnd first;
+  Then then;
+  bool skipRecorded;  // CANCEL was the end
+};
+
+// Longer than the retry window's countdown: a restart would have reached the server by then.
+const DWORD kBoxStandsMs = 15000;
+// The user answers the box and drevan is gone: nothing may be left to wait for.
+const DWORD kEndAfterOkMs = 1000;
+
+class DrevanEnd : public Drevan {
+ protected:
+  std::string MissingTarget() { return testkit::Quote(install / "gone\\game.exe") + " -world 1"; }
+
+  std::unique_ptr<DebuggedProcess> StartWithMissingTarget(int protocol, int port) {
+    return Start("<" + MissingTarget() + "><" + std::to_string(protocol) + "><127.0.0.1><" + std::to_string(port) +
+                 "><kit><kit>");
+  }
+
+  // The box of a target that cannot start, once it shows.
+  Box WaitForTargetBox(DWORD pid) {
+    Box box = WaitForBox(pid, kWindowTimeoutMs);
+    EXPECT_TRUE(box.window) << "no box for the target that cannot start";
+    if (box.window) {
+      EXPECT_EQ(L"can't start program : " + Wide(MissingTarget()), box.text);
+    }
+    return box;
+  }
+
+  // OK on the box ends drevan at once, with status 0, having started nothing and left no partial download.
+  void AnswerAndExpectTheEnd(const Box& box, DebuggedProcess& drevan) {
+    windriver::PressButton(box.window, IDOK);
+    const DWORD pressed = GetTickCount();
+    ASSERT_TRUE(drevan.wait(kEndAfterOkMs + 29000)) << "drevan never ended after the box's OK";
+    EXPECT_LE(GetTickCount() - pressed, kEndAfterOkMs) << "drevan ended late after the box's OK";
+    EXPECT_EQ(0u, drevan.exitCode());
+    EXPECT_TRUE(TargetStarts(drevan).empty());
+    EXPECT_EQ(std::vector<std::string>{}, PartialDownloads());
+  }
+};
+
+TEST_F(DrevanEnd, WhileTheBoxOfATargetThatCannotStartStandsNoUpdateStartsAndOkEndsDrevan) {
+  const EndCase cases[] = {
+      {"CANCEL, then nothing", FirstEnd::Cancel, Then::Nothing, true},
+      {"CANCEL, then a close request to the progress window", FirstEnd::Cancel, Then::CloseProgressWindow, true},
+      {"progress window closed, then nothing", FirstEnd::CloseProgressWindow, Then::Nothing, false},
+      {"progress window closed, then RETRY and CANCEL", FirstEnd::CloseProgressWindow, Then::ClickRetryAndCancel,
+       false},
+  };
+  ServerFile("kv_version.dat", "\"1.00.01\"\r\n");
+  ServerFile("1.00.01\\kv_filelist.dat", "small.dat\r\nbig.dat\r\n");
+  ServerFile("1.00.01\\small.dat", RandomBytes(5000, 41));
+  ServerFile("1.00.01\\big.dat", RandomBytes(100000, 42));
+  // The update stalls part-way through big.dat and gives up after a second.
+  TestServer http(TestServer::Http, server.path(), "kit", "kit", {"--stall", "1.00.01/big.dat=30000"});
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteLocalVersion("1.00.00", "ReceiveTimeoutMs=1000\r\n");
+
+    auto drevan = StartWithMissingTarget(1, http.port());
+    HWND retry = RetryWindowAfterTheDownloadErrorBox(drevan->pid());
+    ASSERT_TRUE(retry);
+    HWND progress = WaitForProgressWindow(drevan->pid(), 0);
+    ASSERT_TRUE(progress);
+    http.clearServed();
+
+    if (c.first == FirstEnd::Cancel)
+      Click(retry, IDC_CANCEL_UPDATE);
+    else
+      RequestClose(progress);
+    const DWORD boxWanted = GetTickCount();
+    Box box = WaitForTargetBox(drevan->pid());
+    ASSERT_TRUE(box.window);
+
+    // The thread that asks second finds the end begun by the first: its window goes, it does not wait
+    // on the first for ever.
+    if (c.then == Then::CloseProgressWindow) {
+      RequestClose(progress);
+      EXPECT_TRUE(WaitUntil([&] { return !IsWindow(progress); }, 5000)) << "the progress window's thread fell asleep";
+    }
+    if (c.then == Then::ClickRetryAndCancel && IsWindow(retry)) {
+      Click(retry, IDC_RETRY);
+      Click(retry, IDC_CANCEL_UPDATE);
+    }
+    if (c.first == FirstEnd::CloseProgressWindow) {
+      EXPECT_TRUE(WaitUntil([&] { return !IsWindow(retry); }, 5000)) << "the retry window outlived the end";
+    }
+
+    // Behind the box the countdown would have run out by now.
+    Sleep(kBoxStandsMs - std::min<DWORD>(kBoxStandsMs, GetTickCount() - boxWanted));
+    EXPECT_TRUE(http.served().empty()) << "an update started after the end began: " << http.served()[0];
+    ASSERT_TRUE(IsWindow(box.window)) << "the box went away unanswered";
+    EXPECT_TRUE(Answers(box.window, 5000));
+    EXPECT_TRUE(drevan->running());
+
+    AnswerAndExpectTheEnd(box, *drevan);
+    EXPECT_EQ(c.skipRecorded, Ini().find("SkipUpdate=1") != std::string::npos) << Ini();
+    EXPECT_NE(std::string::npos, Ini().find("Version=1.00.00"));
+  }
+}
+
+// The window is closed while a download runs: the download goes no further while the box stands, and
+// its partial file goes with the process.
+TEST_F(DrevanEnd, ClosedDuringADownloadTheUpdateStopsWhileTheBoxStands) {
+  const std::string installed = "the installed copy";
+  ServerFile("kv_version.dat", "\"1.00.01\"\r\n");
+  ServerFile("1.00.01\\kv_filelist.dat", "big.dat\r\n");
+  ServerFile("1.00.01\\big.dat", RandomBytes(400000, 43));
+  for (int protocol : {0, 1}) {
+    SCOPED_TRACE(protocol == 0 ? "FTP" : "HTTP");
+    testkit::WriteFile(install / "big.dat", installed);
+    WriteLocalVersion("1.00.00");
+    // The whole file would take ten seconds.
+    TestServer updates(protocol == 0 ? TestServer::Ftp : TestServer::Http, server.path(), "kit", "kit",
+                       {"--slow", "1.00.01/big.dat=40000"});
+
+    auto drevan = StartWithMissingTarget(protocol, updates.port());
+    HWND progress = WaitForProgressWindow(drevan->pid(), kWindowTimeoutMs);
+    ASSERT_TRUE(progress);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return !PartialDownloads().empty() && ControlText(progress, IDC_FILE_NAME) == Wide(u8"파일이름 : big.dat");
+        },
+        kWindowTimeoutMs))
+        << "no download started";
+    RequestClose(progress);
+    Box box = WaitForTargetBox(drevan->pid());
+    ASSERT_TRUE(box.window);
+
+    // Long enough for the whole file to have come, been put in place and recorded as installed.
+    Sleep(kBoxStandsMs);
+    ASSERT_TRUE(IsWindow(box.window)) << "the box went away unanswered";
+    EXPECT_EQ(installed, testkit::ReadFile(install / "big.dat"));
+    EXPECT_NE(std::string::npos, Ini().find("Version=1.00.00"));
+
+    AnswerAndExpectTheEnd(box, *drevan);
+    EXPECT_EQ(std::vector<std::string>({"big.dat", "kv_update.ini"}), testkit::FolderNames(install.path()));
+  }
+}
+
+}  // namespace
