@@ -153,4 +153,40 @@ TEST_F(DrevanEnd, ClosedDuringADownloadTheUpdateStopsWhileTheBoxStands) {
   }
 }
 
+// The window is closed while a restart's version check runs on the retry window's thread: the check
+// goes no further, and the retry window still answers while the box stands.
+TEST_F(DrevanEnd, ClosedDuringARetrysVersionCheckTheRetryWindowStillAnswers) {
+  ServerFile("kv_version.dat", "\"1.00.01\"\r\n");
+  ServerFile("1.00.01\\kv_filelist.dat", "missing.dat\r\n");
+  WriteLocalVersion("1.00.00");
+  TestServer http(TestServer::Http, server.path(), "kit", "kit", {"--slow", "kv_version.dat=20"});
+
+  auto drevan = StartWithMissingTarget(1, http.port());
+  HWND retry = RetryWindowAfterTheDownloadErrorBox(drevan->pid());
+  ASSERT_TRUE(retry);
+  HWND progress = WaitForProgressWindow(drevan->pid(), 0);
+  ASSERT_TRUE(progress);
+
+  // At 20 bytes a second the restart's version file takes half a minute.
+  ServerFile("kv_version.dat", "// " + std::string(600, '=') + "\r\n\"1.00.01\"\r\n");
+  Click(retry, IDC_RETRY);
+  ASSERT_TRUE(WaitUntil([&] { return ControlText(progress, IDC_FILE_NAME) == Wide(u8"파일이름 : kv_version.dat"); },
+                        kWindowTimeoutMs))
+      << "the restart's version check did not begin";
+  EXPECT_EQ(1u, PartialDownloads().size()) << "no partial download of the version file";
+  RequestClose(progress);
+  Box box = WaitForTargetBox(drevan->pid());
+  ASSERT_TRUE(box.window);
+
+  // The version check reports its next bytes within a second or two, and stops there.
+  Sleep(5000);
+  EXPECT_TRUE(IsWindow(retry));
+  EXPECT_TRUE(Answers(retry, 5000)) << "the retry window's thread fell asleep";
+  ASSERT_TRUE(IsWindow(box.window)) << "the box went away unanswered";
+
+  AnswerAndExpectTheEnd(box, *drevan);
+  EXPECT_EQ(std::string::npos, Ini().find("SkipUpdate"));
+  EXPECT_FALSE(testkit::FileExists(install / "kv_version.dat"));
+}
+
 }  // namespace
