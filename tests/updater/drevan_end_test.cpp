@@ -1,6 +1,7 @@
 // drevan's one end when the program it is to start cannot start: the box that names it stands until
 // the user answers it, nothing behind it starts an update meanwhile, a second request to end leaves
-// every window answering, and OK ends the process at once, leaving no partial download behind.
+// every window answering, and OK ends the process at once, leaving no partial download behind. The
+// same end in the middle of a download is tried in drevan_update_test.
 #include "drevanfixture.h"
 
 using namespace drevantest;
@@ -25,21 +26,8 @@ const DWORD kEndAfterOkMs = 1000;
 
 class DrevanEnd : public Drevan {
  protected:
-  std::string MissingTarget() { return testkit::Quote(install / "gone\\game.exe") + " -world 1"; }
-
   std::unique_ptr<DebuggedProcess> StartWithMissingTarget(int protocol, int port) {
-    return Start("<" + MissingTarget() + "><" + std::to_string(protocol) + "><127.0.0.1><" + std::to_string(port) +
-                 "><kit><kit>");
-  }
-
-  // The box of a target that cannot start, once it shows.
-  Box WaitForTargetBox(DWORD pid) {
-    Box box = WaitForBox(pid, kWindowTimeoutMs);
-    EXPECT_TRUE(box.window) << "no box for the target that cannot start";
-    if (box.window) {
-      EXPECT_EQ(L"can't start program : " + Wide(MissingTarget()), box.text);
-    }
-    return box;
+    return Start(FieldsStarting(MissingTarget(), protocol, port));
   }
 
   // OK on the box ends drevan at once, with status 0, having started nothing and left no partial download.
@@ -84,7 +72,7 @@ TEST_F(DrevanEnd, WhileTheBoxOfATargetThatCannotStartStandsNoUpdateStartsAndOkEn
     else
       RequestClose(progress);
     const DWORD boxWanted = GetTickCount();
-    Box box = WaitForTargetBox(drevan->pid());
+    Box box = WaitForMissingTargetBox(drevan->pid());
     ASSERT_TRUE(box.window);
 
     // The thread that asks second finds the end begun by the first: its window goes, it does not wait
@@ -114,45 +102,6 @@ TEST_F(DrevanEnd, WhileTheBoxOfATargetThatCannotStartStandsNoUpdateStartsAndOkEn
   }
 }
 
-// The window is closed while a download runs: the download goes no further while the box stands, and
-// its partial file goes with the process.
-TEST_F(DrevanEnd, ClosedDuringADownloadTheUpdateStopsWhileTheBoxStands) {
-  const std::string installed = "the installed copy";
-  ServerFile("kv_version.dat", "\"1.00.01\"\r\n");
-  ServerFile("1.00.01\\kv_filelist.dat", "big.dat\r\n");
-  ServerFile("1.00.01\\big.dat", RandomBytes(400000, 43));
-  for (int protocol : {0, 1}) {
-    SCOPED_TRACE(protocol == 0 ? "FTP" : "HTTP");
-    testkit::WriteFile(install / "big.dat", installed);
-    WriteLocalVersion("1.00.00");
-    // The whole file would take ten seconds.
-    TestServer updates(protocol == 0 ? TestServer::Ftp : TestServer::Http, server.path(), "kit", "kit",
-                       {"--slow", "1.00.01/big.dat=40000"});
-
-    auto drevan = StartWithMissingTarget(protocol, updates.port());
-    HWND progress = WaitForProgressWindow(drevan->pid(), kWindowTimeoutMs);
-    ASSERT_TRUE(progress);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          return !PartialDownloads().empty() && ControlText(progress, IDC_FILE_NAME) == Wide(u8"파일이름 : big.dat");
-        },
-        kWindowTimeoutMs))
-        << "no download started";
-    RequestClose(progress);
-    Box box = WaitForTargetBox(drevan->pid());
-    ASSERT_TRUE(box.window);
-
-    // Long enough for the whole file to have come, been put in place and recorded as installed.
-    Sleep(kBoxStandsMs);
-    ASSERT_TRUE(IsWindow(box.window)) << "the box went away unanswered";
-    EXPECT_EQ(installed, testkit::ReadFile(install / "big.dat"));
-    EXPECT_NE(std::string::npos, Ini().find("Version=1.00.00"));
-
-    AnswerAndExpectTheEnd(box, *drevan);
-    EXPECT_EQ(std::vector<std::string>({"big.dat", "kv_update.ini"}), testkit::FolderNames(install.path()));
-  }
-}
-
 // The window is closed while a restart's version check runs on the retry window's thread: the check
 // goes no further, and the retry window still answers while the box stands.
 TEST_F(DrevanEnd, ClosedDuringARetrysVersionCheckTheRetryWindowStillAnswers) {
@@ -175,7 +124,7 @@ TEST_F(DrevanEnd, ClosedDuringARetrysVersionCheckTheRetryWindowStillAnswers) {
       << "the restart's version check did not begin";
   EXPECT_EQ(1u, PartialDownloads().size()) << "no partial download of the version file";
   RequestClose(progress);
-  Box box = WaitForTargetBox(drevan->pid());
+  Box box = WaitForMissingTargetBox(drevan->pid());
   ASSERT_TRUE(box.window);
 
   // The version check reports its next bytes within a second or two, and stops there.

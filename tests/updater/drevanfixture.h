@@ -127,9 +127,27 @@ class Drevan : public testing::Test {
     return std::make_unique<DebuggedProcess>(commandLine, install.path());
   }
 
+  // A target whose program file does not exist: drevan names it in a box when it is to start it.
+  std::string MissingTarget() const { return testkit::Quote(install / "gone\\game.exe") + " -world 1"; }
+
   std::string Fields(int protocol, int port, const std::string& user = "kit", const std::string& password = "kit") {
-    return "<" + TargetCommand() + "><" + std::to_string(protocol) + "><127.0.0.1><" + std::to_string(port) + "><" +
-           user + "><" + password + ">";
+    return FieldsStarting(TargetCommand(), protocol, port, user, password);
+  }
+  static std::string FieldsStarting(const std::string& target, int protocol, int port, const std::string& user = "kit",
+                                    const std::string& password = "kit") {
+    return "<" + target + "><" + std::to_string(protocol) + "><127.0.0.1><" + std::to_string(port) + "><" + user +
+           "><" + password + ">";
+  }
+
+  // The box naming the missing target, once it shows.
+  Box WaitForMissingTargetBox(DWORD pid) {
+    Box box = WaitForBox(pid, kWindowTimeoutMs);
+    EXPECT_TRUE(box.window) << "no box for the target that cannot start";
+    if (box.window) {
+      EXPECT_EQ(L"error", box.caption);
+      EXPECT_EQ(L"can't start program : " + Wide(MissingTarget()), box.text);
+    }
+    return box;
   }
 
   // The command lines the target program was started with, once drevan has ended (the caller waited
