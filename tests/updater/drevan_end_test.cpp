@@ -45,6 +45,7 @@ class DrevanEnd : public Drevan {
 TEST_F(DrevanEnd, WhileTheBoxOfATargetThatCannotStartStandsNoUpdateStartsAndOkEndsDrevan) {
   const EndCase cases[] = {
       {"CANCEL, then nothing", FirstEnd::Cancel, Then::Nothing, true},
+      {"CANCEL, then RETRY and CANCEL", FirstEnd::Cancel, Then::ClickRetryAndCancel, true},
       {"CANCEL, then a close request to the progress window", FirstEnd::Cancel, Then::CloseProgressWindow, true},
       {"progress window closed, then nothing", FirstEnd::CloseProgressWindow, Then::Nothing, false},
       {"progress window closed, then RETRY and CANCEL", FirstEnd::CloseProgressWindow, Then::ClickRetryAndCancel,
