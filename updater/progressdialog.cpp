@@ -46,6 +46,9 @@ void AddStatusLine(const char* line) {
 }
 
 void StartUpdateOrReport() {
+  // Every road into an update passes here: a timer or button that a box's message loop delivers after
+  // the end has begun starts nothing.
+  if (EndHasBegun()) return;
   if (!UpdateModules[PROTOCOL]->StartUpdate(UpdateCallback, nullptr)) AddStatusLine(kStartFailedLine);
 }
 
@@ -70,7 +73,9 @@ INT_PTR CALLBACK UpdateDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
       EndDialog(dialog, 0);
       return TRUE;
     case WM_DESTROY:
-      StartTargetProgramAndExit();
+      // When another thread has begun the end, the window simply goes and WinMain waits for that end.
+      if (BeginTheEnd()) StartTargetProgramAndExit();
+      return TRUE;
   }
   return FALSE;
 }

@@ -14,23 +14,39 @@ const UINT_PTR kCountdownTimer = 2;
 const UINT kTickMs = 1000;
 const int kCountdownSeconds = 10;
 
-// Marks a retry window whose restart has begun. The library's message boxes shown during the
-// restart run their own message loop on this thread, which still delivers clicks and ticks here;
-// none of them may start a second update.
-bool RestartBegun(HWND dialog) { return GetWindowLongPtrA(dialog, DWLP_USER) != 0; }
+// Marks a retry window that can act no more: its restart has begun, or its CANCEL. The message
+// boxes shown from then on (the library's during the restart, the one naming a target that cannot
+// start) run their own message loop on this thread, which still delivers clicks and ticks here; none
+// of them may start an update or a second end.
+bool Disarmed(HWND dialog) { return GetWindowLongPtrA(dialog, DWLP_USER) != 0; }
 
-void RestartUpdate(HWND dialog) {
-  if (RestartBegun(dialog)) return;
+void Disarm(HWND dialog) {
   SetWindowLongPtrA(dialog, DWLP_USER, 1);
   KillTimer(dialog, kCountdownTimer);
   EnableWindow(GetDlgItem(dialog, IDC_RETRY), FALSE);
   EnableWindow(GetDlgItem(dialog, IDC_CANCEL_UPDATE), FALSE);
+}
+
+// The process ends from another thread (its progress window was closed): this window has nothing left
+// to offer, and its thread gives the failed update's worker back.
+void GiveWayToTheEnd(HWND dialog) {
+  Disarm(dialog);
+  EndDialog(dialog, 0);
+}
+
+void RestartUpdate(HWND dialog) {
+  if (Disarmed(dialog)) return;
+  Disarm(dialog);
   StartUpdateOrReport();
   EndDialog(dialog, 0);
 }
 
 void Timer2Timer(HWND dialog) {
-  if (RestartBegun(dialog)) return;
+  if (Disarmed(dialog)) return;
+  if (EndHasBegun()) {
+    GiveWayToTheEnd(dialog);
+    return;
+  }
   --RetrySecondsLeft;
   char text[64];
   snprintf(text, sizeof text, "PLEASE CHOOSE WITH IN %d SECOND(S)", RetrySecondsLeft);
@@ -39,7 +55,14 @@ void Timer2Timer(HWND dialog) {
 }
 
 void CancelClick(HWND dialog) {
-  if (RestartBegun(dialog)) return;
+  if (Disarmed(dialog)) return;
+  // Every way back into the update ends before the target starts, since a box saying that it cannot
+  // start delivers this window's ticks and clicks.
+  Disarm(dialog);
+  if (!BeginTheEnd()) {
+    GiveWayToTheEnd(dialog);
+    return;
+  }
   WritePrivateProfileStringA("UPDATE_DATA", "SkipUpdate", "1", ".\\kv_update.ini");
   StartTargetProgramAndExit();
 }

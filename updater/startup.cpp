@@ -8,6 +8,7 @@
 #include "progressdialog.h"
 #include "resource.h"
 #include "state.h"
+#include "targetprogram.h"
 
 void ShowErrorBox(const char* text) { MessageBoxA(nullptr, text, "error", MB_OK | MB_ICONERROR); }
 
@@ -71,7 +72,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     ShowErrorBox("connection failed");
     return 0;
   }
-  // The process ends inside the progress or retry window; coming back here means it never opened.
+  // The process ends inside the progress or retry window. Coming back here means that the window never
+  // opened, or that it went while another thread ends the process: that end is the only one.
   DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_PROGRESS), nullptr, UpdateDlgProc, 0);
+  StopHereIfEnding();
   return 0;
 }

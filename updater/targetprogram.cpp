@@ -13,17 +13,27 @@ namespace {
 // Set by the first thread that begins the end.
 LONG Ending = 0;
 
+// Another thread ends the process, perhaps only once the user has answered its box. A thread that
+// merely slept here would leave its windows dead behind that box, so this one goes on delivering its
+// messages until the end cuts it off.
 [[noreturn]] void WaitForTheEnd() {
-  for (;;) Sleep(INFINITE);
+  for (;;) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+  }
 }
 
 }  // namespace
 
+bool BeginTheEnd() { return InterlockedExchange(&Ending, 1) == 0; }
+
+bool EndHasBegun() { return InterlockedCompareExchange(&Ending, 0, 0) != 0; }
+
 [[noreturn]] void StartTargetProgramAndExit() {
-  // The progress window's end and the retry window's CANCEL run on different threads. The first
-  // to arrive starts the program and ends the process; a second one waits for that end, so it can
-  // neither start the program twice nor cut the first start short.
-  if (InterlockedExchange(&Ending, 1) != 0) WaitForTheEnd();
   char commandLine[sizeof PATH];
   memcpy(commandLine, PATH, sizeof commandLine);  // CreateProcessA may write into its command line
   STARTUPINFOA startup = {};
@@ -42,5 +52,5 @@ LONG Ending = 0;
 }
 
 void StopHereIfEnding() {
-  if (InterlockedCompareExchange(&Ending, 0, 0) != 0) WaitForTheEnd();
+  if (EndHasBegun()) WaitForTheEnd();
 }

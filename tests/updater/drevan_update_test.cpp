@@ -89,43 +89,56 @@ TEST_F(Drevan, HttpUpdateWithAMissingFileThenCancelKeepsTheLastCompletedVersion)
   EXPECT_NE(std::string::npos, ini.find("Version=1.00.01")) << ini;
 }
 
-// Closing the window in the middle of a download ends the process at once; the partial download and
-// the version's file list go with it, and the installed copy stays as it was.
+// Closing the window in the middle of a download ends the process: at once, or once the user has
+// answered the box of a target that cannot start, with the download stopped meanwhile. The partial
+// download and the version's file list go with it, and the installed copy stays as it was.
 TEST_F(Drevan, ClosingTheWindowDuringADownloadLeavesNothingBehind) {
   const std::string installed = "the installed copy";
   ServerFile("kv_version.dat", "\"1.00.01\"\r\n");
   ServerFile("1.00.01\\kv_filelist.dat", "big.dat\r\n");
   ServerFile("1.00.01\\big.dat", RandomBytes(400000, 7));
-  for (int protocol : {0, 1}) {
-    SCOPED_TRACE(protocol == 0 ? "FTP" : "HTTP");
-    testkit::WriteFile(install / "big.dat", installed);
-    WriteLocalVersion("1.00.00");
-    DeleteFileA((install / "started.txt").c_str());
-    TestServer updates(protocol == 0 ? TestServer::Ftp : TestServer::Http, server.path(), "kit", "kit",
-                       {"--slow", "1.00.01/big.dat=40000"});
+  for (bool targetStarts : {true, false}) {
+    for (int protocol : {0, 1}) {
+      SCOPED_TRACE(std::string(protocol == 0 ? "FTP" : "HTTP") + (targetStarts ? "" : ", target cannot start"));
+      testkit::WriteFile(install / "big.dat", installed);
+      WriteLocalVersion("1.00.00");
+      DeleteFileA((install / "started.txt").c_str());
+      // The whole file would take ten seconds.
+      TestServer updates(protocol == 0 ? TestServer::Ftp : TestServer::Http, server.path(), "kit", "kit",
+                         {"--slow", "1.00.01/big.dat=40000"});
 
-    auto drevan = Start(Fields(protocol, updates.port()));
-    HWND progress = WaitForProgressWindow(drevan->pid(), kWindowTimeoutMs);
-    ASSERT_TRUE(progress);
-    auto downloading = [&] {
-      for (const std::string& name : testkit::FolderNames(install.path()))
-        if (name != "big.dat" && name.rfind("kv", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp")
-          return true;
-      return false;
-    };
-    ASSERT_TRUE(
-        WaitUntil([&] { return downloading() && ControlText(progress, IDC_FILE_NAME) == Wide(u8"파일이름 : big.dat"); },
-                  kWindowTimeoutMs))
-        << "no download started";
-    RequestClose(progress);
+      auto drevan = Start(FieldsStarting(targetStarts ? TargetCommand() : MissingTarget(), protocol, updates.port()));
+      HWND progress = WaitForProgressWindow(drevan->pid(), kWindowTimeoutMs);
+      ASSERT_TRUE(progress);
+      ASSERT_TRUE(WaitUntil(
+          [&] {
+            return !PartialDownloads().empty() && ControlText(progress, IDC_FILE_NAME) == Wide(u8"파일이름 : big.dat");
+          },
+          kWindowTimeoutMs))
+          << "no download started";
+      RequestClose(progress);
+      if (!targetStarts) {
+        Box box = WaitForMissingTargetBox(drevan->pid());
+        ASSERT_TRUE(box.window);
+        // Long enough for the whole file to have come, been put in place and recorded as installed.
+        Sleep(15000);
+        ASSERT_TRUE(IsWindow(box.window)) << "the box went away unanswered";
+        EXPECT_EQ(installed, testkit::ReadFile(install / "big.dat"));
+        EXPECT_NE(std::string::npos, Ini().find("Version=1.00.00"));
+        AnswerBox(box);
+      }
 
-    ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
-    EXPECT_EQ(0u, drevan->exitCode());
-    EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(*drevan));
-    EXPECT_EQ(std::vector<std::string>({"big.dat", "kv_update.ini", "started.txt"}),
-              testkit::FolderNames(install.path()));
-    EXPECT_EQ(installed, testkit::ReadFile(install / "big.dat"));
-    EXPECT_NE(std::string::npos, Ini().find("Version=1.00.00"));
+      ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
+      EXPECT_EQ(0u, drevan->exitCode());
+      std::vector<std::string> left = {"big.dat", "kv_update.ini"};
+      if (targetStarts) {
+        EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(*drevan));
+        left.push_back("started.txt");
+      }
+      EXPECT_EQ(left, testkit::FolderNames(install.path()));
+      EXPECT_EQ(installed, testkit::ReadFile(install / "big.dat"));
+      EXPECT_NE(std::string::npos, Ini().find("Version=1.00.00"));
+    }
   }
 }
 
@@ -168,7 +181,6 @@ TEST_F(Drevan, AfterManyProgressStepsTheWindowShowsTheLastOfEach) {
 // callers count on. Both threads that can end drevan: the window's end after a finished update, and
 // CANCEL in the retry window after a failed one.
 TEST_F(Drevan, ATargetThatCannotBeStartedIsNamedInABox) {
-  const std::string missingTarget = testkit::Quote(install / "gone\\game.exe") + " -world 1";
   ServerFile("kv_version.dat", "\"1.00.01\"\r\n");
   ServerFile("1.00.01\\a.dat", "new");
   TestServer http(TestServer::Http, server.path());
@@ -177,7 +189,7 @@ TEST_F(Drevan, ATargetThatCannotBeStartedIsNamedInABox) {
     ServerFile("1.00.01\\kv_filelist.dat", updateFails ? "a.dat\r\nmissing.dat\r\n" : "a.dat\r\n");
     WriteLocalVersion("1.00.00");
 
-    auto drevan = Start("<" + missingTarget + "><1><127.0.0.1><" + std::to_string(http.port()) + "><kit><kit>");
+    auto drevan = Start(FieldsStarting(MissingTarget(), 1, http.port()));
     if (updateFails) {
       HWND retry = nullptr;
       AnswerBoxesUntilRetryWindow(drevan->pid(), retry);
@@ -190,7 +202,7 @@ TEST_F(Drevan, ATargetThatCannotBeStartedIsNamedInABox) {
     EXPECT_EQ(0u, drevan->exitCode());
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ(L"error", boxes[0].caption);
-    EXPECT_EQ(L"can't start program : " + Wide(missingTarget), boxes[0].text);
+    EXPECT_EQ(L"can't start program : " + Wide(MissingTarget()), boxes[0].text);
     EXPECT_EQ(updateFails, Ini().find("SkipUpdate=1") != std::string::npos);
   }
 }

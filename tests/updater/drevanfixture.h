@@ -127,9 +127,27 @@ class Drevan : public testing::Test {
     return std::make_unique<DebuggedProcess>(commandLine, install.path());
   }
 
+  // A target whose program file does not exist: drevan names it in a box when it is to start it.
+  std::string MissingTarget() const { return testkit::Quote(install / "gone\\game.exe") + " -world 1"; }
+
   std::string Fields(int protocol, int port, const std::string& user = "kit", const std::string& password = "kit") {
-    return "<" + TargetCommand() + "><" + std::to_string(protocol) + "><127.0.0.1><" + std::to_string(port) + "><" +
-           user + "><" + password + ">";
+    return FieldsStarting(TargetCommand(), protocol, port, user, password);
+  }
+  static std::string FieldsStarting(const std::string& target, int protocol, int port, const std::string& user = "kit",
+                                    const std::string& password = "kit") {
+    return "<" + target + "><" + std::to_string(protocol) + "><127.0.0.1><" + std::to_string(port) + "><" + user +
+           "><" + password + ">";
+  }
+
+  // The box naming the missing target, once it shows.
+  Box WaitForMissingTargetBox(DWORD pid) {
+    Box box = WaitForBox(pid, kWindowTimeoutMs);
+    EXPECT_TRUE(box.window) << "no box for the target that cannot start";
+    if (box.window) {
+      EXPECT_EQ(L"error", box.caption);
+      EXPECT_EQ(L"can't start program : " + Wide(MissingTarget()), box.text);
+    }
+    return box;
   }
 
   // The command lines the target program was started with, once drevan has ended (the caller waited
@@ -137,7 +155,8 @@ class Drevan : public testing::Test {
   std::vector<std::string> TargetStarts(const DebuggedProcess& drevan) { return TargetStartsIn(install, drevan); }
   static std::vector<std::string> TargetStartsIn(const testkit::TempDir& folder, const DebuggedProcess& drevan) {
     EXPECT_FALSE(drevan.running()) << "asked for the target's starts while drevan still runs";
-    WaitUntil([&] { return !ChildRunning(drevan.pid()); }, 15000);
+    // A target still running may not have recorded itself yet: its record would be read short.
+    EXPECT_TRUE(WaitUntil([&] { return !ChildRunning(drevan.pid()); }, 15000)) << "the target program did not end";
     std::string record = folder / "started.txt";
     if (!testkit::FileExists(record)) return {};
     return Lines(testkit::ReadFile(record));
@@ -166,6 +185,14 @@ class Drevan : public testing::Test {
   }
 
   std::string Ini() { return testkit::ReadFile(install / "kv_update.ini"); }
+
+  // The partial downloads in the installation folder (kv, hexadecimal digits, .tmp).
+  std::vector<std::string> PartialDownloads() {
+    std::vector<std::string> partial;
+    for (const std::string& name : testkit::FolderNames(install.path()))
+      if (name.rfind("kv", 0) == 0 && name.size() > 6 && name.substr(name.size() - 4) == ".tmp") partial.push_back(name);
+    return partial;
+  }
 
   // Answers every box until the retry window shows; returns the boxes seen.
   std::vector<Box> AnswerBoxesUntilRetryWindow(DWORD pid, HWND& retry) {
