@@ -91,19 +91,16 @@ void TForm1::Button4Click() {
 }
 
 int TForm1::ListedEntry(const std::string& text) {
-  // The list's own search passes over the entries fast, but ignores letter case by a wider rule than the
-  // search's; each entry it finds is checked, and it finds every entry the search's rule would, in list
-  // order (it goes on after the entry given, and starts at the top again after the last).
+  // The list's own search is fast over a long list; it finds nothing for an empty text.
   if (text.empty()) return FindCharacterEntry(cbChars.Items(), text);
-  int after = -1;
-  for (;;) {
-    const LRESULT found = SendMessageA(cbChars.Handle(), CB_FINDSTRINGEXACT, static_cast<WPARAM>(after),
-                                       reinterpret_cast<LPARAM>(text.c_str()));
-    if (found == CB_ERR || found <= after) return -1;
-    const int at = static_cast<int>(found);
-    if (FindCharacterEntry({cbChars.Item(at)}, text) == 0) return at;
-    after = at;
-  }
+  return FindThroughCandidates(
+      text,
+      [&](int after) {
+        const LRESULT found = SendMessageA(cbChars.Handle(), CB_FINDSTRINGEXACT, static_cast<WPARAM>(after),
+                                           reinterpret_cast<LPARAM>(text.c_str()));
+        return found == CB_ERR ? -1 : static_cast<int>(found);
+      },
+      [this](int index) { return cbChars.Item(index); });
 }
 
 void TForm1::Button5Click() {

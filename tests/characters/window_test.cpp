@@ -150,6 +150,10 @@ TEST_F(DorrowWindow, SearchFindsANameInOtherLetterCase) {
   EXPECT_EQ(0u, run.Status().find("Search - succesfull.Search time: ")) << run.Status();
   EXPECT_EQ("Corvin", ComboItem(run.combo, ComboSelected(run.combo)));
   EXPECT_NE(std::string::npos, run.Grid().find("\r\nacc03\t400\t999\t2\tErrorMap :)")) << run.Grid();
+  SetEditText(run.searchEdit, "o'bRIEN");
+  run.ClickAndWait(run.search);
+  EXPECT_EQ(0u, run.Status().find("Search - succesfull.Search time: ")) << run.Status();
+  EXPECT_EQ("O'Brien", ComboItem(run.combo, ComboSelected(run.combo)));
   SetEditText(run.searchEdit, "Nobody");
   run.ClickAndWait(run.search);
   EXPECT_EQ(0u, run.Status().find("No records found.Search time: ")) << run.Status();
