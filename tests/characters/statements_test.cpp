@@ -335,9 +335,11 @@ TEST_P(Statements, GroupedUpdatesWaitForTheirGroupAndSurviveAFailureAmongThem) {
 
 TEST_P(Statements, APassOverMoreCharactersThanOneGroupCommitsThemAll) {
   db_->Create({});
+  // The INSERT first: SQLite's driver, reading row by row, takes a statement that begins with WITH for a query
+  // and runs nothing of it until a row is fetched.
   db_->Exec(
-      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 2500) "
       "INSERT INTO Character (Name, AccountID, cLevel, Experience, Money, Class, MapNumber, pkLevel, pkTime) "
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 2500) "
       "SELECT 'c' || i, 'a', 300 + i % 50, 1000, 5000, 0, 0, 1 + i % 3, 0 FROM n");
   Log(300, 1000, true);
   ASSERT_EQ(2500u, db_->Table().size());
