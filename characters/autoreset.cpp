@@ -74,5 +74,6 @@ TickReport RunAutoResetTick(DataComponent& command, const std::vector<TickRow>& 
 
 TickReport RunAutoResetTick(DataComponent& query, DataComponent& command, int32_t level, int32_t gold, bool pkReset,
                             const std::function<void(const std::string&)>& setLog, GroupLimits limits) {
-  return RunAutoResetTick(command, ReadTickRows(query), level, gold, pkReset, setLog, [] { return true; }, limits);
+  return RunAutoResetTick(
+      command, ReadTickRows(query), level, gold, pkReset, setLog, [] { return true; }, limits);
 }

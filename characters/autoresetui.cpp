@@ -82,8 +82,8 @@ void TForm1::RunTick() {
   auto goesOn = [this, &app, cycle] { return cycle == cycleChanges_ && !app.Terminated(); };
   const int32_t level = ResetLevel, gold = ResetGold;
   const bool pkReset = PkReset;
-  std::vector<TickRow> rows = RunBesideWindow([this] { return ReadTickRows(VeskQuery); },
-                                              [this] { AnswerMidOperation(); });
+  std::vector<TickRow> rows =
+      RunBesideWindow([this] { return ReadTickRows(VeskQuery); }, [this] { AnswerMidOperation(); });
   if (!goesOn()) return;
   // The label takes the last line of each group once that group is settled, and the pass's last line.
   LatestText log([this](const std::string& line) { lbLog.SetCaption(line); });

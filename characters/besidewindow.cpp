@@ -4,8 +4,8 @@
 
 namespace {
 
-// The window answers within this even for a work that ends soon after, and a short work leaves the window
-// as it was: nothing of the window changes while it cannot be seen.
+// A work that ends within this leaves the window as it was (no message handled in the middle of the
+// operation, no control switched off), and the window has waited no longer than this for it.
 const DWORD kQuietWaitMs = 50;
 
 DWORD WINAPI Entry(void* work) {

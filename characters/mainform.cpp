@@ -106,7 +106,7 @@ bool TForm1::Exclusive(const std::function<void()>& op) {
 }
 
 void TForm1::AnswerMidOperation() {
-  if (!controlsOff_) 
+  if (!controlsOff_)
     controlsOff_.emplace(std::initializer_list<winkit::Control*>{&cbChars, &btnReset, &Button1, &Button4, &Button5});
   winkit::Application::Instance().ProcessMessages();
 }

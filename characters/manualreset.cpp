@@ -71,8 +71,8 @@ void TForm1::Button4Click() {
   int32_t threshold = corekit::StrToInt(Edit1.Text());
   Exclusive([&] {
     winkit::Application& app = winkit::Application::Instance();
-    std::vector<LevelRow> rows = RunBesideWindow([this] { return ReadLevels(VeskQuery); },
-                                                 [this] { AnswerMidOperation(); });
+    std::vector<LevelRow> rows =
+        RunBesideWindow([this] { return ReadLevels(VeskQuery); }, [this] { AnswerMidOperation(); });
     if (app.Terminated()) return;
     if (rows.empty()) {
       SetStatus(text::kReadingFail);

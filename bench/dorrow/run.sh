@@ -69,22 +69,22 @@ for ((i = 1; i <= runs; i++)); do
   done
 done
 
+# One operation's figures: its time, the window's longest wait in it, and the library alone doing its work
+# (this build's only).
+operation_figures() {  # build label key [library-label library-file]
+  figure "$2" "$work/$1-$3"
+  figure "  window unanswered, longest" "$work/$1-$3_unanswered"
+  if [ "$1" = now ] && [ -n "${4:-}" ]; then figure "  library alone: $4" "$work/$5"; fi
+}
 window_figures() {  # build
-  local b=$1
-  figure "Reset chars, 10,000 eligible: click to end" "$work/$b-batch"
-  figure "  window unanswered, longest" "$work/$b-batch_unanswered"
-  [ "$b" = now ] && figure "  library alone: rows read, then the pass" "$work/library-batch-pass"
-  figure "auto-reset tick, 10% eligible: START click to end" "$work/$b-tick"
-  figure "  window unanswered, longest" "$work/$b-tick_unanswered"
-  [ "$b" = now ] && figure "  library alone: rows read, then the pass" "$work/library-tick-pass"
-  figure "Search char, name in the list: longest of 5 searches" "$work/$b-search"
-  figure "  window unanswered, longest" "$work/$b-search_unanswered"
-  [ "$b" = now ] && figure "  library alone: found in the names read, quick info" "$work/library-search-search"
-  figure "Refresh char list: click to the list filled" "$work/$b-refresh"
-  figure "  window unanswered, longest" "$work/$b-refresh_unanswered"
-  [ "$b" = now ] && figure "  library alone: the names read" "$work/library-search-read"
-  figure "auto-reset tick, rows without image: START to end" "$work/$b-plain-tick"
-  figure "  window unanswered, longest" "$work/$b-plain-tick_unanswered"
+  operation_figures "$1" "Reset chars, 10,000 eligible: click to end" batch "rows read, then the pass" \
+    library-batch-pass
+  operation_figures "$1" "auto-reset tick, 10% eligible: START click to end" tick "rows read, then the pass" \
+    library-tick-pass
+  operation_figures "$1" "Search char, name in the list: longest of 5 searches" search \
+    "found in the names read, quick info" library-search-search
+  operation_figures "$1" "Refresh char list: click to the list filled" refresh "the names read" library-search-read
+  operation_figures "$1" "auto-reset tick, rows without image: START to end" plain-tick
 }
 
 echo

@@ -161,8 +161,8 @@ int main(int argc, char** argv) {
         const double handled = clicked(startButton, from);
         // A tick whose work goes on after the click ends when the table holds nobody left to reset or to
         // clear; asked seldom, so as not to stand in the way of its writes.
-        const double reset = handled < 0 ? -1 : benchprobe::WaitFor([&] { return Count(c, TickLeftOver()) == 0; },
-                                                                     kTimeOutSeconds, 500);
+        const double reset =
+            handled < 0 ? -1 : benchprobe::WaitFor([&] { return Count(c, TickLeftOver()) == 0; }, kTimeOutSeconds, 500);
         const double end = reset < 0 ? benchprobe::Now() : reset;
         // Up to the end of this tick only: when it took longer than the timer's 30 s, the next one follows.
         put(op, end - from, asked.LongestBetween(from, end));

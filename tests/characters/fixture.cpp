@@ -94,9 +94,10 @@ void GameDb::RefuseCommitsOf(const std::string& name) {
   Exec(
       "CREATE OR REPLACE FUNCTION refuse_commit() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'commit refused'; "
       "END $$ LANGUAGE plpgsql");
-  Exec("CREATE CONSTRAINT TRIGGER refuse_commit AFTER UPDATE ON Character DEFERRABLE INITIALLY DEFERRED FOR EACH "
-       "ROW WHEN (OLD.name = '" +
-       name + "') EXECUTE PROCEDURE refuse_commit()");
+  Exec(
+      "CREATE CONSTRAINT TRIGGER refuse_commit AFTER UPDATE ON Character DEFERRABLE INITIALLY DEFERRED FOR EACH "
+      "ROW WHEN (OLD.name = '" +
+      name + "') EXECUTE PROCEDURE refuse_commit()");
 }
 
 void GameDb::CutSessionAtUpdateOf(const std::string& name) {

@@ -75,8 +75,8 @@ TEST(Search, ThroughAListsWiderSearchTheFirstEntryByTheSearchsRuleIsFound) {
     int found;
   } cases[] = {
       {{"Aldren", "\xE4gir", "\xC4gir"}, "\xC4GIR", 2},  // the first candidate differs beyond a..z
-      {{"Aldren", "\xC4gir"}, "\xE4GIR", -1},             // the only candidate is taken again after the last
-      {{"\xC4gir", "Aldren", "aldren"}, "ALDREN", 1},      // the first of two equal entries
+      {{"Aldren", "\xC4gir"}, "\xE4GIR", -1},            // the only candidate is taken again after the last
+      {{"\xC4gir", "Aldren", "aldren"}, "ALDREN", 1},    // the first of two equal entries
       {{"Aldren", "O'Brien"}, "o'brien", 1},
       {{"Aldren"}, "Faro", -1},
   };

@@ -29,7 +29,8 @@ void SlowUpdates(GameDb& db) {
 // tick resets them one after another at the end.
 const int kLateCharacters = 10;
 void AddLateCharacters(GameDb& db) {
-  for (int i = 0; i < kLateCharacters; ++i) db.Insert({"Late" + std::to_string(i), "acc3" + std::to_string(i), 350, 10, 0});
+  for (int i = 0; i < kLateCharacters; ++i)
+    db.Insert({"Late" + std::to_string(i), "acc3" + std::to_string(i), 350, 10, 0});
 }
 
 // The character a log line "Reset char: <name> - succesfull" names.
@@ -196,8 +197,7 @@ TEST_F(DorrowWindowPg, ExitInTheMiddleOfATickEndsTheProgramWithWhatWasCommittedK
   run.Start();
   SlowUpdates(*db_);
   Click(run.autoreset);
-  ASSERT_TRUE(WaitUntil([&] { return run.LogLabel() == "Reset char: Aldren - succesfull"; }, 10000))
-      << run.LogLabel();
+  ASSERT_TRUE(WaitUntil([&] { return run.LogLabel() == "Reset char: Aldren - succesfull"; }, 10000)) << run.LogLabel();
   Post(run.main, WM_COMMAND, kMenuExit, 0);
   ASSERT_TRUE(run.process().wait(10000)) << "Exit did not end the program in the middle of a tick";
   EXPECT_EQ(0u, run.process().exitCode());
