@@ -5,7 +5,9 @@
 //   dorrow_bench DATA-SOURCE batch    the batch reset at the table's level: its rows read, then its pass
 //   dorrow_bench DATA-SOURCE search   the names read, then each searched name found among them with its quick info
 // Prints one line, times in seconds:
-//   read=S pass=S groups=N            (tick, batch: pass includes the read; groups the pass committed in)
+//   read=S pass=S groups=N longest=S  (tick, batch: pass includes the read; groups the pass committed in, and the
+//                                      longest time from the rows read or a group's end to the next group's end,
+//                                      which the window would wait)
 //   read=S search=S                   (search: the longest of the searches)
 #include <windows.h>
 
@@ -41,22 +43,28 @@ int main(int argc, char** argv) {
     command.CopyLoginFrom(query);
     using benchprobe::Now;
     const double start = Now();
-    int groups = 1;
-    auto between = [&groups] {
+    int groups = 0;
+    double lastTurn = 0, longest = 0;
+    auto between = [&] {
       ++groups;
+      const double now = Now();
+      longest = std::max(longest, now - lastTurn);
+      lastTurn = now;
       return true;
     };
     auto nothing = [](const std::string&) {};
     if (what == "tick") {
       std::vector<TickRow> rows = ReadTickRows(query);
-      const double read = Now();
+      const double read = lastTurn = Now();
       RunAutoResetTick(command, rows, dorrowbench::kLevel, dorrowbench::kGold, true, nothing, between);
-      std::printf("read=%.3f pass=%.3f groups=%d\n", read - start, Now() - start, groups);
+      between();  // the last group ends with the pass
+      std::printf("read=%.3f pass=%.3f groups=%d longest=%.3f\n", read - start, Now() - start, groups, longest);
     } else if (what == "batch") {
       std::vector<LevelRow> rows = ReadLevels(query);
-      const double read = Now();
+      const double read = lastTurn = Now();
       RunBatchReset(command, rows, dorrowbench::kLevel, nothing, between);
-      std::printf("read=%.3f pass=%.3f groups=%d\n", read - start, Now() - start, groups);
+      between();  // the last group ends with the pass
+      std::printf("read=%.3f pass=%.3f groups=%d longest=%.3f\n", read - start, Now() - start, groups, longest);
     } else if (what == "search") {
       const std::vector<std::string> names = ReadCharacterNames(query);
       const double read = Now();

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Dorrow over 100,000 characters (every tenth eligible for the auto-reset and for the batch reset at level 300,
-# every twentieth with a player-kill state to clear), on a data source of the benchmark's own (never the test
+# Dorrow over CHARACTERS characters (100,000 by default; every tenth eligible for the auto-reset and for the batch
+# reset at level 300, every twentieth with a player-kill state to clear), on a data source of the benchmark's own (never the test
 # environment's game database) as SQLite comes by default: full sync, each commit waits for the disk. The rows
 # carry an inventory image of IMAGE_BYTES bytes (1,700 by default, the size of a real game's rows; the
 # duplicate finder's inventory alone is 760), and the tick is also run on rows without one (about 50 bytes).
 # 1. The program, driven through its window (bench/probe asks it every 50 ms whether it answers): "Refresh char
-#    list", "Search char" for five names in the list, "Reset chars" for the 10,000 eligible (the table put back
+#    list", "Search char" for five names in the list, "Reset chars" for every tenth character (the table put back
 #    afterwards), then START, whose first tick runs inside the click.
 # 2. Beside each, the library alone doing the same work with the same code.
 # KIT_BENCH_RUNS sets the runs per figure (at least 3). KIT_BENCH_DORROW_BEFORE names the Dorrow.exe of another
@@ -17,15 +17,18 @@ bench_work "$bench_build/bench-dorrow"
 dorrow_datasources "$work"
 runs=$(bench_runs)
 image_bytes=${IMAGE_BYTES:-1700}
+characters=${CHARACTERS:-100000}
 dsn=DorrowBenchFullSync
 db="$work/full-sync.db"
 
 # Each table is built once and copied in before every run that changes it.
-wine_program dorrow_benchtable.exe "$dsn" "$image_bytes"
+wine_program dorrow_benchtable.exe "$dsn" "$image_bytes" "$characters"
 mv "$db" "$work/image.db"
-wine_program dorrow_benchtable.exe "$dsn" 0
+wine_program dorrow_benchtable.exe "$dsn" 0 "$characters"
 mv "$db" "$work/plain.db"
-use_table() { rm -f "$db" "$db-journal" && cp "$work/$1.db" "$db"; }
+# The copy is written to the disk before it is used: otherwise the program's first commit, which waits for the
+# file to be on the disk, would wait for the whole copy too.
+use_table() { rm -f "$db" "$db-journal" && cp "$work/$1.db" "$db" && sync "$db"; }
 
 builds=(now)
 declare -A exe=([now]="$(winpath "$bench_bin/Dorrow.exe")")
@@ -77,7 +80,7 @@ operation_figures() {  # build label key [library-label library-file]
   if [ "$1" = now ] && [ -n "${4:-}" ]; then figure "  library alone: $4" "$work/$5"; fi
 }
 window_figures() {  # build
-  operation_figures "$1" "Reset chars, 10,000 eligible: click to end" batch "rows read, then the pass" \
+  operation_figures "$1" "Reset chars, every tenth eligible: click to end" batch "rows read, then the pass" \
     library-batch-pass
   operation_figures "$1" "auto-reset tick, 10% eligible: START click to end" tick "rows read, then the pass" \
     library-tick-pass
@@ -88,8 +91,8 @@ window_figures() {  # build
 }
 
 echo
-echo "Dorrow, 100,000 characters with a $image_bytes-byte inventory image a row, full sync; medians of $runs" \
-  "runs [runs]"
+echo "Dorrow, $characters characters with a $image_bytes-byte inventory image a row, full sync; medians of" \
+  "$runs runs [runs]"
 echo "this build:"
 window_figures now
 if [ "${#builds[@]}" -gt 1 ]; then

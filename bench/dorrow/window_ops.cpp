@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     testkit::MakeDirs(folder / "Data");
     testkit::WriteFile(folder / "Data\\Config.cfg", ConfigText(dsn, "", "", std::to_string(dorrowbench::kLevel),
                                                                std::to_string(dorrowbench::kGold), "1"));
+    const long long rows = Count(c, "1 = 1");
     const double start = benchprobe::Now();
     testkit::Process dorrow(testkit::Quote(argv[2]), folder.path());
     HWND main = nullptr;
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
       return splash && IsWindowVisible(splash);
     };
     const double listed = benchprobe::WaitFor(
-        [&] { return benchprobe::ComboItems(main) >= dorrowbench::kRows && IsWindowVisible(main) && !splashShown(); },
+        [&] { return benchprobe::ComboItems(main) >= rows && IsWindowVisible(main) && !splashShown(); },
         kTimeOutSeconds);
     if (listed < 0) return Fail("the list was not filled; status: " + benchprobe::StatusLine(main, 1));
     // Taken now, while every control still shows its design text.
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
       double from = 0;
       if (op == "refresh") {
         const double handled = clicked(refresh, from);
-        done = done && handled >= 0 && benchprobe::ComboItems(main) >= dorrowbench::kRows;
+        done = done && handled >= 0 && benchprobe::ComboItems(main) >= rows;
         put(op, (handled < 0 ? benchprobe::Now() : handled) - from, asked.LongestBetween(from, benchprobe::Now()));
       } else if (op == "search") {
         double longest = 0, unanswered = 0;
