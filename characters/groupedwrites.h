@@ -6,9 +6,9 @@
 
 #include "dataaccess.h"
 
-// How far a group of updates may grow before it is committed: a count of characters, and the time since its
-// first update. The time bound keeps each group short on a slow disk or a large table, so that a pass can let
-// the window answer between groups.
+// How far a group of updates may grow before it is committed: a count of characters, and the time since the
+// group began (where the one before it ended and the window last answered). The time bound keeps each group
+// short on a slow disk or a large table, so that the window never waits long between groups.
 struct GroupLimits {
   size_t characters;
   std::chrono::milliseconds time;
