@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 
 #include "characterdb.h"
 #include "groupedwrites.h"
 #include "money.h"
+#include "settledtexts.h"
 #include "texts.h"
 
 namespace {
@@ -28,12 +30,13 @@ std::string BeyondRangeSummary(const std::vector<std::string>& rows) {
 
 }  // namespace
 
-TickReport RunAutoResetTick(DataComponent& query, DataComponent& command, int32_t level, int32_t gold, bool pkReset,
-                            const std::function<void(const std::string&)>& setLog) {
+TickReport RunAutoResetTick(DataComponent& command, const std::vector<TickRow>& rows, int32_t level, int32_t gold,
+                            bool pkReset, const std::function<void(const std::string&)>& setLog,
+                            const BetweenGroups& between, GroupLimits limits) {
   TickReport report;
-  std::vector<TickRow> rows = ReadTickRows(query);
-  setLog("");
-  GroupedWrites writes(command, kCharactersPerCommit);
+  SettledTexts log(setLog);
+  log.Add("");
+  GroupedWrites writes(command, limits);
   for (const TickRow& row : rows) {
     if (!row.unreadable.empty()) {
       report.unreadable.push_back(row.name + " (" + row.unreadable + ")");
@@ -41,26 +44,25 @@ TickReport RunAutoResetTick(DataComponent& query, DataComponent& command, int32_
     }
     bool wrote = false;
     if (row.level >= level && row.money >= gold) {
-      setLog(TickTryText(row.name));
+      log.Add(TickTryText(row.name));
       std::optional<int32_t> money = MoneyAfterCharge(row.money, gold);
-      bool ok = false;
       if (money) {
         try {
-          writes.Run([name = row.name, m = *money](odbc::Command& c) { ResetWithCharge(c, name, m); });
-          ok = true;
+          writes.Run([name = row.name, m = *money](odbc::Command& c) { ResetWithCharge(c, name, m); },
+                     log.Outcome(TickResetText(row.name, true), TickResetText(row.name, false)));
         } catch (const DatabaseError&) {
         }
         wrote = true;
       } else {
         report.moneyOutOfRange.push_back(row.name);
+        log.Add(TickResetText(row.name, false));
       }
-      setLog(TickResetText(row.name, ok));
     }
     if (pkReset && row.pkLevel != 3) {
       writes.Run([name = row.name](odbc::Command& c) { ResetPlayerKill(c, name); });
       wrote = true;
     }
-    if (wrote) writes.CharacterDone();
+    if (wrote && writes.CharacterDone() && !between()) break;
   }
   writes.Finish();
   if (!report.unreadable.empty()) report.statusText += BeyondRangeSummary(report.unreadable);
@@ -68,4 +70,10 @@ TickReport RunAutoResetTick(DataComponent& query, DataComponent& command, int32_
     report.statusText += text::kMoneyOutOfRange + Joined(report.moneyOutOfRange) + ". ";
   report.statusText += text::kNextCheck;
   return report;
+}
+
+TickReport RunAutoResetTick(DataComponent& query, DataComponent& command, int32_t level, int32_t gold, bool pkReset,
+                            const std::function<void(const std::string&)>& setLog, GroupLimits limits) {
+  return RunAutoResetTick(
+      command, ReadTickRows(query), level, gold, pkReset, setLog, [] { return true; }, limits);
 }

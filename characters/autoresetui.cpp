@@ -1,10 +1,12 @@
 // The auto-reset cycle of the main window: the START/STOP toggle, its menu items and the tick.
 #include <exception>
-#include <optional>
+#include <string>
+#include <vector>
 
 #include "autoreset.h"
+#include "besidewindow.h"
+#include "latesttext.h"
 #include "mainform.h"
-#include "scopeexit.h"
 #include "texts.h"
 #include "uvar.h"
 
@@ -18,23 +20,27 @@ std::string LongTimeNow() {
 
 void TForm1::Button2Click() {
   if (Button2.Caption() == text::kStart) {
+    const unsigned cycle = ++cycleChanges_;
     SetStatus(text::kAutoresetRun);
     timer.SetEnabled(true);
-    // The cycle runs from here on, also when this first tick fails: the window and the menu say so
-    // before the failure is shown.
+    // The window answers during the first tick: it says already that the cycle runs, so that STOP can end
+    // that tick too. The cycle runs from here on, also when this first tick fails: the window and the menu
+    // say so before the failure is shown.
+    Button2.SetCaption(text::kStop);
+    lbStatus.SetCaption(text::kRunning);
+    Runautoreset1->SetEnabled(false);
+    Stopautoreset1->SetEnabled(true);
     std::exception_ptr tickFailure;
     try {
       timerTimer();
     } catch (...) {
       tickFailure = std::current_exception();
     }
-    Button2.SetCaption(text::kStop);
-    lbStatus.SetCaption(text::kRunning);
-    SetStatus(text::kAutoresetStart + LongTimeNow());
-    Runautoreset1->SetEnabled(false);
-    Stopautoreset1->SetEnabled(true);
+    // A stop during the tick has said the last word.
+    if (cycle == cycleChanges_) SetStatus(text::kAutoresetStart + LongTimeNow());
     if (tickFailure) std::rethrow_exception(tickFailure);
   } else {
+    ++cycleChanges_;
     SetStatus(text::kAutoresetStopped);
     timer.SetEnabled(false);
     Button2.SetCaption(text::kStart);
@@ -50,7 +56,8 @@ void TForm1::Runautoreset1Click() { Button2.Click(); }
 void TForm1::Stopautoreset1Click() { Button2.Click(); }
 
 void TForm1::timerTimer() {
-  // A tick that comes due inside the batch reset is skipped; the next one comes at its normal time.
+  // A tick that comes due inside another operation (the batch reset, or a tick that takes longer than the
+  // timer's period) is skipped; the next one comes at its normal time.
   Exclusive([this] {
     if (!winkit::Application::Instance().ErrorBoxShowing()) {
       RunTick();
@@ -68,14 +75,24 @@ void TForm1::timerTimer() {
 }
 
 void TForm1::RunTick() {
-  // The pass does not let the window repaint, so only its last log line is ever seen. The label takes just that
-  // one, also when the pass ends in a failure: each setting of the label lays it out and redraws it, and a pass
-  // over many characters would keep the window from answering for as long as that takes, thousands of times over.
-  std::optional<std::string> lastLog;
-  corekit::ScopeExit showLog([this, &lastLog] {
-    if (lastLog) lbLog.SetCaption(*lastLog);
-  });
-  TickReport report = RunAutoResetTick(VeskQuery, VeskCmd, ResetLevel, ResetGold, PkReset,
-                                       [&lastLog](const std::string& line) { lastLog = line; });
-  SetStatus(report.statusText);
+  winkit::Application& app = winkit::Application::Instance();
+  // The window answers while the tick runs; a stop or the program's end meanwhile ends the tick at its next
+  // turn, with what it committed kept and its closing text left out.
+  const unsigned cycle = cycleChanges_;
+  auto goesOn = [this, &app, cycle] { return cycle == cycleChanges_ && !app.Terminated(); };
+  const int32_t level = ResetLevel, gold = ResetGold;
+  const bool pkReset = PkReset;
+  std::vector<TickRow> rows =
+      RunBesideWindow([this] { return ReadTickRows(VeskQuery); }, [this] { AnswerMidOperation(); });
+  if (!goesOn()) return;
+  // The label takes the last line of each group once that group is settled, and the pass's last line.
+  LatestText log([this](const std::string& line) { lbLog.SetCaption(line); });
+  TickReport report = RunAutoResetTick(
+      VeskCmd, rows, level, gold, pkReset, [&log](const std::string& line) { log.Set(line); },
+      [&] {
+        log.Show();
+        AnswerMidOperation();
+        return goesOn();
+      });
+  if (goesOn()) SetStatus(report.statusText);
 }

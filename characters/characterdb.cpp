@@ -51,11 +51,13 @@ std::optional<QuickInfo> ReadQuickInfo(DataComponent& query, const std::string& 
 }
 
 void ResetCharacter(DataComponent& command, const std::string& name) {
-  command.Run([&](odbc::Command& c) {
-    c.SetCommandText(sql::kReset);
-    c.BindText(1, name);
-    c.Execute();
-  });
+  command.Run([&](odbc::Command& c) { ResetCharacter(c, name); });
+}
+
+void ResetCharacter(odbc::Command& c, const std::string& name) {
+  c.SetCommandText(sql::kReset);
+  c.BindText(1, name);
+  c.Execute();
 }
 
 std::vector<LevelRow> ReadLevels(DataComponent& query) {

@@ -22,8 +22,9 @@ struct QuickInfo {
 // Nothing when the table holds no such name.
 std::optional<QuickInfo> ReadQuickInfo(DataComponent& query, const std::string& name);
 
-// Level 1 and experience 0 for one character.
+// Level 1 and experience 0 for one character, by itself or on a command of a group.
 void ResetCharacter(DataComponent& command, const std::string& name);
+void ResetCharacter(odbc::Command& command, const std::string& name);
 
 // A value of a row that does not fit 32 bits, as "<column> <value>"; empty when every value fits. Such a
 // row is left alone: a value cut down to 32 bits would be another number, and writing back what was

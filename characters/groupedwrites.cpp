@@ -1,7 +1,11 @@
 #include "groupedwrites.h"
 
-GroupedWrites::GroupedWrites(DataComponent& command, size_t charactersPerCommit)
-    : command_(command), charactersPerCommit_(charactersPerCommit ? charactersPerCommit : 1) {
+#include <utility>
+
+GroupedWrites::GroupedWrites(DataComponent& command, GroupLimits limits)
+    : command_(command),
+      limits_{limits.characters ? limits.characters : 1, limits.time},
+      opened_(std::chrono::steady_clock::now()) {
   command_.BeginGroup();
 }
 
@@ -10,33 +14,39 @@ GroupedWrites::~GroupedWrites() {
   try {
     Finish();
   } catch (const DatabaseError&) {
-    command_.Rollback();
     command_.EndGroup();
   }
 }
 
-void GroupedWrites::Run(const Statement& statement) {
+void GroupedWrites::Run(const Statement& statement, const Settled& settled) {
   try {
-    command_.Run(statement);
-    waiting_.push_back(statement);
-    return;
-  } catch (const DatabaseError& failure) {
-    Recover();
-    if (!failure.connectionLost()) throw;
-  }
-  try {
-    command_.Run(statement);
-    waiting_.push_back(statement);
+    try {
+      command_.Run(statement);
+    } catch (const DatabaseError& failure) {
+      Recover();
+      if (!failure.connectionLost()) throw;
+      try {
+        command_.Run(statement);
+      } catch (const DatabaseError&) {
+        Recover();
+        throw;
+      }
+    }
   } catch (const DatabaseError&) {
-    Recover();
+    if (settled) settled(false);
     throw;
   }
+  waiting_.push_back({statement, settled});
 }
 
-void GroupedWrites::CharacterDone() {
-  if (++characters_ < charactersPerCommit_) return;
+bool GroupedWrites::CharacterDone() {
+  ++characters_;
+  if (characters_ < limits_.characters && std::chrono::steady_clock::now() - opened_ < limits_.time) return false;
   characters_ = 0;
   Commit();
+  // The next group's time counts from here, where the caller lets the window answer.
+  opened_ = std::chrono::steady_clock::now();
+  return true;
 }
 
 void GroupedWrites::Finish() {
@@ -49,23 +59,31 @@ void GroupedWrites::Commit() {
   if (waiting_.empty()) return;
   try {
     command_.Commit();
-    waiting_.clear();
   } catch (const DatabaseError&) {
     Recover();
+    return;
   }
+  Settle(true);
 }
 
 void GroupedWrites::Recover() {
-  std::vector<Statement> again;
-  again.swap(waiting_);
   command_.Rollback();
-  if (again.empty()) return;
+  if (waiting_.empty()) return;
   try {
-    for (const Statement& statement : again) command_.Run(statement);
+    for (const Waiting& update : waiting_) command_.Run(update.statement);
     command_.Commit();
   } catch (const DatabaseError&) {
     // Nothing of the group is kept: its characters still qualify, so the next pass does them.
     command_.Rollback();
+    Settle(false);
     throw;
   }
+  Settle(true);
+}
+
+void GroupedWrites::Settle(bool committed) {
+  std::vector<Waiting> settled;
+  settled.swap(waiting_);
+  for (const Waiting& update : settled)
+    if (update.settled) update.settled(committed);
 }

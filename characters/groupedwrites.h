@@ -1,9 +1,23 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <vector>
 
 #include "dataaccess.h"
+
+// How far a group of updates may grow before it is committed: a count of characters, and the time since the
+// group began (where the one before it ended and the window last answered). The time bound keeps each group
+// short on a slow disk or a large table, so that the window never waits long between groups.
+struct GroupLimits {
+  size_t characters;
+  std::chrono::milliseconds time;
+};
+inline constexpr GroupLimits kWindowGroups{1000, std::chrono::milliseconds(150)};
+
+// Runs between two groups of a pass, when no update waits for its commit: the window may answer. False
+// ends the pass there.
+using BetweenGroups = std::function<bool()>;
 
 // The single-row updates of one pass, committed together in groups of characters: a commit of its own for
 // every update waits for the disk each time. Every update sets absolute values, so one can run again with
@@ -11,8 +25,11 @@
 class GroupedWrites {
  public:
   using Statement = std::function<void(odbc::Command&)>;
+  // Hears once what became of an update: committed (true), or not (false: it failed, or its group was
+  // given up). Only then may the pass say that it was done.
+  using Settled = std::function<void(bool committed)>;
 
-  GroupedWrites(DataComponent& command, size_t charactersPerCommit);
+  GroupedWrites(DataComponent& command, GroupLimits limits);
   // Commits what still waits (a pass that ends in a failure keeps what it did).
   ~GroupedWrites();
   GroupedWrites(const GroupedWrites&) = delete;
@@ -22,20 +39,28 @@ class GroupedWrites {
   // databases give up the whole open transaction after one failed statement, so they run again in a new
   // one); then the failure goes to the caller. A lost connection gets the statement one more try on a new
   // connection, as a statement outside a group does.
-  void Run(const Statement& statement);
-  // One character's updates are done; a full group is committed.
-  void CharacterDone();
+  void Run(const Statement& statement, const Settled& settled = nullptr);
+  // One character's updates are done; a group that reached its limits is committed. True when that ended
+  // the group: nothing waits, so the caller may let the window answer. A group given up throws.
+  bool CharacterDone();
   // Commits what waits and returns the component to a commit per statement.
   void Finish();
 
  private:
+  struct Waiting {
+    Statement statement;
+    Settled settled;
+  };
   void Commit();
   // Rolls back, runs the waiting updates again and commits them.
   void Recover();
+  // Tells every waiting update what became of it, and forgets them.
+  void Settle(bool committed);
 
   DataComponent& command_;
-  size_t charactersPerCommit_;
+  GroupLimits limits_;
   size_t characters_ = 0;
-  std::vector<Statement> waiting_;
+  std::chrono::steady_clock::time_point opened_;
+  std::vector<Waiting> waiting_;
   bool finished_ = false;
 };

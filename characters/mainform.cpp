@@ -2,6 +2,7 @@
 #include "mainform.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "menuids.h"
 #include "scopeexit.h"
@@ -91,10 +92,30 @@ void TForm1::SetStatus(const std::string& text) { status.SetPanelText(1, text); 
 
 bool TForm1::Exclusive(const std::function<void()>& op) {
   if (dataBusy_) return false;
-  corekit::ScopeExit release([this] { dataBusy_ = false; });
+  corekit::ScopeExit release([this] {
+    controlsOff_.reset();
+    dataBusy_ = false;
+    std::vector<std::function<void()>> held;
+    held.swap(whenDataFree_);
+    // From the message loop, not from inside the handler that ran the operation.
+    for (auto& fn : held) winkit::PostToUi(std::move(fn));
+  });
   dataBusy_ = true;
   op();
   return true;
+}
+
+void TForm1::AnswerMidOperation() {
+  if (!controlsOff_)
+    controlsOff_.emplace(std::initializer_list<winkit::Control*>{&cbChars, &btnReset, &Button1, &Button4, &Button5});
+  winkit::Application::Instance().ProcessMessages();
+}
+
+void TForm1::WhenDataFree(std::function<void()> fn) {
+  if (dataBusy_)
+    whenDataFree_.push_back(std::move(fn));
+  else
+    fn();
 }
 
 void TForm1::FormShow() {

@@ -1,9 +1,12 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "characterdb.h"
+#include "controlsoff.h"
 #include "winkit.h"
 
 // Dorrow's main window: quick info and manual resets above, auto-reset below, status line at the bottom.
@@ -72,14 +75,26 @@ class TForm1 : public winkit::Form {
   void RunTick();
   void BindHandlers();
   void Layout();
-  // Runs op unless another operation on the data-access components is running (only the batch lets
-  // the message loop run, so only handlers reached from inside it are held back). False when refused.
+  // Runs op unless another operation on the data-access components is running (the passes let the message
+  // loop run, so handlers reached from inside one are held back). False when refused.
   bool Exclusive(const std::function<void()>& op);
+  // Lets the window answer in the middle of a data operation. The controls that would start another one are
+  // switched off first, until the operation ends.
+  void AnswerMidOperation();
+  // Runs fn now, or once the running data operation has ended: a modal window opened in the middle of a pass
+  // would hold the pass, with the money values it read, for as long as the window stays open.
+  void WhenDataFree(std::function<void()> fn);
+  // The first entry of the list equal to text by the search's rule, or -1.
+  int ListedEntry(const std::string& text);
 
   odbc::Environment environment_;
   DataComponent VeskQuery{environment_};
   DataComponent VeskCmd{environment_};
   bool dataBusy_ = false;
+  std::optional<ControlsOff> controlsOff_;
+  std::vector<std::function<void()>> whenDataFree_;
+  // Counts the starts and stops of the auto-reset cycle: a tick that sees it change ends.
+  unsigned cycleChanges_ = 0;
   std::unique_ptr<winkit::TrayIcon> TrayIconData;
 };
 

@@ -1,8 +1,14 @@
 // Quick info, the single and the batch reset, and the search of the main window.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batchreset.h"
+#include "besidewindow.h"
 #include "convert.h"
 #include "gamenames.h"
+#include "latesttext.h"
 #include "mainform.h"
-#include "scopeexit.h"
 #include "search.h"
 #include "texts.h"
 
@@ -27,11 +33,18 @@ void TForm1::ShowQuickInfo() {
     for (int col = 0; col < 5; ++col) sgInfo.SetCell(col, 1, "");
     throw;
   }
-  sgInfo.SetCell(0, 1, info ? info->accountId : "");
-  sgInfo.SetCell(1, 1, info ? std::to_string(info->level) : "");
-  sgInfo.SetCell(2, 1, info ? std::to_string(info->money) : "");
-  sgInfo.SetCell(3, 1, CharClassName(info ? info->classCode : 0));
-  sgInfo.SetCell(4, 1, MapName(corekit::StrToInt(info ? info->mapNumber : "")));
+  if (!info) {
+    // Deleted since the list was read: nothing of another character, nor a made-up class, under its name.
+    for (int col = 0; col < 5; ++col) sgInfo.SetCell(col, 1, "");
+    btnReset.Hide();
+    SetStatus(CharacterNotFoundText(cbChars.Text()));
+    return;
+  }
+  sgInfo.SetCell(0, 1, info->accountId);
+  sgInfo.SetCell(1, 1, std::to_string(info->level));
+  sgInfo.SetCell(2, 1, std::to_string(info->money));
+  sgInfo.SetCell(3, 1, CharClassName(info->classCode));
+  sgInfo.SetCell(4, 1, MapName(corekit::StrToInt(info->mapNumber)));
   btnReset.Show();
 }
 
@@ -57,48 +70,49 @@ void TForm1::Button1Click() {
 void TForm1::Button4Click() {
   int32_t threshold = corekit::StrToInt(Edit1.Text());
   Exclusive([&] {
-    std::vector<LevelRow> rows = ReadLevels(VeskQuery);
+    winkit::Application& app = winkit::Application::Instance();
+    std::vector<LevelRow> rows =
+        RunBesideWindow([this] { return ReadLevels(VeskQuery); }, [this] { AnswerMidOperation(); });
+    if (app.Terminated()) return;
     if (rows.empty()) {
       SetStatus(text::kReadingFail);
       return;
     }
-    // The window stays live while the batch runs; what would use the data-access components meanwhile is
-    // switched off (and refused should it come through anyway).
-    winkit::Control* others[] = {&cbChars, &btnReset, &Button1, &Button4, &Button5};
-    bool wasEnabled[5];
-    for (int i = 0; i < 5; ++i) {
-      wasEnabled[i] = others[i]->Enabled();
-      others[i]->SetEnabled(false);
-    }
-    corekit::ScopeExit restore([&others, &wasEnabled] {
-      for (int i = 0; i < 5; ++i) others[i]->SetEnabled(wasEnabled[i]);
-    });
-    winkit::Application& app = winkit::Application::Instance();
-    for (const LevelRow& row : rows) {
-      app.ProcessMessages();
-      if (app.Terminated()) return;
-      if (!row.unreadable.empty()) {
-        SetStatus(BeyondRangeText(row.name, row.unreadable));
-        continue;
-      }
-      if (row.level < threshold) continue;
-      try {
-        ResetCharacter(VeskCmd, row.name);
-        SetStatus(BatchResetText(row.name, true));
-      } catch (const DatabaseError&) {
-        SetStatus(BatchResetText(row.name, false));
-      }
-    }
+    // The status line takes the last text of each group once that group is settled, and the batch's last.
+    LatestText status([this](const std::string& text) { SetStatus(text); });
+    RunBatchReset(
+        VeskCmd, rows, threshold, [&status](const std::string& text) { status.Set(text); },
+        [&] {
+          status.Show();
+          AnswerMidOperation();
+          return !app.Terminated();
+        });
   });
+}
+
+int TForm1::ListedEntry(const std::string& text) {
+  // The list's own search is fast over a long list; it finds nothing for an empty text.
+  if (text.empty()) return FindCharacterEntry(cbChars.Items(), text);
+  return FindThroughCandidates(
+      text,
+      [&](int after) {
+        const LRESULT found = SendMessageA(cbChars.Handle(), CB_FINDSTRINGEXACT, static_cast<WPARAM>(after),
+                                           reinterpret_cast<LPARAM>(text.c_str()));
+        return found == CB_ERR ? -1 : static_cast<int>(found);
+      },
+      [this](int index) { return cbChars.Item(index); });
 }
 
 void TForm1::Button5Click() {
   DWORD start = GetTickCount();
   std::string wanted = Edit2.Text();
   SetStatus(text::kStartSearching);
-  // A character created since the list was read is found too.
-  Button1.Click();
-  int hit = FindCharacterEntry(cbChars.Items(), wanted);
+  int hit = ListedEntry(wanted);
+  if (hit < 0) {
+    // A character created since the list was read is found too.
+    Button1.Click();
+    hit = ListedEntry(wanted);
+  }
   std::string elapsed = std::to_string(ElapsedTicks(start, GetTickCount()));
   if (hit < 0) {
     SetStatus(text::kSearchMiss + elapsed + text::kMsec);

@@ -53,6 +53,15 @@ void TForm1::FormCloseQuery(bool& canClose) {
   Hide();
 }
 
-void TForm1::Aout1Click() { Credits->ShowModal(); }
+// Clicked again while an earlier click still waits for the end of a pass, the window opens once.
+void TForm1::Aout1Click() {
+  WhenDataFree([] {
+    if (!Credits->Visible()) Credits->ShowModal();
+  });
+}
 
-void TForm1::Button3Click() { Form2->ShowModal(); }
+void TForm1::Button3Click() {
+  WhenDataFree([] {
+    if (!Form2->Visible()) Form2->ShowModal();
+  });
+}

@@ -52,6 +52,8 @@ inline std::string BatchResetText(const std::string& name, bool ok) {
 inline std::string BeyondRangeText(const std::string& name, const std::string& unreadable) {
   return text::kValueBeyond32Bits + name + " (" + unreadable + ")";
 }
+// Quick info for a name that the table no longer holds.
+inline std::string CharacterNotFoundText(const std::string& name) { return "Char not found: " + name; }
 inline std::string TickTryText(const std::string& name) { return "Try to reset: " + name; }
 inline std::string TickResetText(const std::string& name, bool ok) {
   return "Reset char: " + name + (ok ? " - succesfull" : " - unsuccesfull");

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "files.h"
+#include "handled.h"
 #include "menuids.h"
 #include "paths.h"
-#include "timer.h"
 #include "windriver.h"
 
 using namespace windriver;
@@ -91,14 +91,11 @@ void DorrowRun::ClickAndWait(HWND button) { SendAndWait(button, BM_CLICK, 0, 0);
 void DorrowRun::TimerTick(bool wait) {
   // The auto-reset timer is the only timer Dorrow creates, so the window layer gives it the first id.
   const UINT_PTR autoResetTimer = 1;
-  HWND timers = nullptr;
-  while ((timers = FindWindowExA(HWND_MESSAGE, timers, winkit::kTimerWindowClass, nullptr)) != nullptr)
-    if (ProcessOf(timers) == pid()) break;
-  ASSERT_NE(nullptr, timers) << "Dorrow's timer window is missing";
-  if (wait)
-    SendAndWait(timers, WM_TIMER, autoResetTimer, 0);
-  else
-    PostMessageA(timers, WM_TIMER, autoResetTimer, 0);
+  // Not waited for, the tick is handed over all the same: a sent message whose wait ran out is still handled.
+  const bool handled = windriver::DeliverTimerTick(pid(), autoResetTimer, wait ? 30000 : 1);
+  if (wait) {
+    ASSERT_TRUE(handled) << "Dorrow's timer window is missing, or the tick did not end";
+  }
 }
 
 void DorrowRun::Menu(unsigned id) { SendAndWait(main, WM_COMMAND, id, 0); }

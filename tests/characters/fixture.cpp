@@ -90,6 +90,24 @@ void GameDb::RefuseUpdatesOf(const std::string& name) {
   }
 }
 
+void GameDb::RefuseCommitsOf(const std::string& name) {
+  Exec(
+      "CREATE OR REPLACE FUNCTION refuse_commit() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'commit refused'; "
+      "END $$ LANGUAGE plpgsql");
+  Exec(
+      "CREATE CONSTRAINT TRIGGER refuse_commit AFTER UPDATE ON Character DEFERRABLE INITIALLY DEFERRED FOR EACH "
+      "ROW WHEN (OLD.name = '" +
+      name + "') EXECUTE PROCEDURE refuse_commit()");
+}
+
+void GameDb::CutSessionAtUpdateOf(const std::string& name) {
+  Exec(
+      "CREATE OR REPLACE FUNCTION cut_session() RETURNS trigger AS $$ BEGIN PERFORM "
+      "pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$ LANGUAGE plpgsql");
+  Exec("CREATE TRIGGER cut_session BEFORE UPDATE ON Character FOR EACH ROW WHEN (OLD.name = '" + name +
+       "') EXECUTE PROCEDURE cut_session()");
+}
+
 namespace {
 const char* const kAllColumns =
     "SELECT Name, AccountID, cLevel, Experience, Money, Class, MapNumber, pkLevel, pkTime FROM Character";

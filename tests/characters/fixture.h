@@ -46,6 +46,12 @@ class GameDb {
   void Insert(const CharacterRow& row);
   // A trigger that refuses every update of the character of that name.
   void RefuseUpdatesOf(const std::string& name);
+  // PostgreSQL: a check, put off to the commit, that refuses to commit an update of the character of that name
+  // (a lone update then fails; in a group of updates the commit fails).
+  void RefuseCommitsOf(const std::string& name);
+  // PostgreSQL: a trigger that ends the session that updates the character of that name, as a server restart
+  // in the middle of a pass does.
+  void CutSessionAtUpdateOf(const std::string& name);
   void Exec(const std::string& sql);
   // The row as stored now, or nullopt.
   std::optional<CharacterRow> Row(const std::string& name);

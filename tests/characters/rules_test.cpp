@@ -49,6 +49,45 @@ TEST(Search, OnlyLettersAToZIgnoreCase) {
   EXPECT_EQ(-1, FindCharacterEntry(list, "Please enter char name"));
 }
 
+TEST(Search, ThroughAListsWiderSearchTheFirstEntryByTheSearchsRuleIsFound) {
+  // A list whose own search ignores the case of the letters beyond a..z too, as the list control's does, and
+  // starts at the top again after the last entry.
+  auto widerSearch = [](const std::vector<std::string>& list, const std::string& text) {
+    auto fold = [](std::string s) {
+      for (char& c : s) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE)) c = static_cast<char>(u + 0x20);
+      }
+      return s;
+    };
+    return [list, text, fold](int after) {
+      const int n = static_cast<int>(list.size());
+      for (int k = 1; k <= n; ++k) {
+        const int at = (after + k) % n;
+        if (fold(list[at]) == fold(text)) return at;
+      }
+      return -1;
+    };
+  };
+  const struct Case {
+    std::vector<std::string> list;
+    std::string text;
+    int found;
+  } cases[] = {
+      {{"Aldren", "\xE4gir", "\xC4gir"}, "\xC4GIR", 2},  // the first candidate differs beyond a..z
+      {{"Aldren", "\xC4gir"}, "\xE4GIR", -1},            // the only candidate is taken again after the last
+      {{"\xC4gir", "Aldren", "aldren"}, "ALDREN", 1},    // the first of two equal entries
+      {{"Aldren", "O'Brien"}, "o'brien", 1},
+      {{"Aldren"}, "Faro", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.found, FindThroughCandidates(c.text, widerSearch(c.list, c.text),
+                                             [&c](int index) { return c.list[static_cast<size_t>(index)]; }))
+        << c.text;
+    EXPECT_EQ(c.found, FindCharacterEntry(c.list, c.text)) << c.text;
+  }
+}
+
 TEST(Search, ElapsedTimeAcrossTheTickCountWrap) {
   EXPECT_EQ(30u, ElapsedTicks(0xFFFFFFF0u, 14u));
   EXPECT_EQ(5u, ElapsedTicks(0x80000000u, 0x80000005u));

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <utility>
 
 #include <sqlext.h>
 
@@ -9,6 +12,7 @@
 #include <sstream>
 
 #include "autoreset.h"
+#include "batchreset.h"
 #include "characterdb.h"
 #include "fixture.h"
 #include "groupedwrites.h"
@@ -40,6 +44,50 @@ GroupedWrites::Statement ResetOf(const std::string& name) {
   return [name](odbc::Command& c) { ResetWithCharge(c, name, 7); };
 }
 
+enum class Pass { Tick, Batch };
+
+const std::chrono::hours kNoTimeLimit(1);
+
+// The standard rows and more that qualify, one of them refused every update: several groups' worth.
+std::vector<CharacterRow> RowsForGroups() {
+  std::vector<CharacterRow> rows = StandardRows();
+  rows.push_back({"Gale", "acc06", 320, 10, 50, 0, 0, 1, 600});
+  rows.push_back({"Hild", "acc07", 10, 10, 60, 0, 0, 2, 600});
+  rows.push_back({"Ivo", "acc08", 305, 10, 2000, 0, 0, 3, 0});
+  rows.push_back({"Jory", "acc09", 340, 10, 70, 0, 0, 4, 0});
+  return rows;
+}
+
+// What one pass showed, how often it let the window answer, and the table it left.
+struct PassOutcome {
+  std::vector<std::string> texts;
+  int turns = 0;
+  std::vector<CharacterRow> table;
+};
+
+// One pass over the table as it stands, level 300: the tick charging nothing (with the player-kill reset on, or
+// off), or the batch. A tick that fails shows the failure as its last text.
+PassOutcome RunPassOn(DataComponent& query, DataComponent& command, GameDb& db, Pass pass, GroupLimits limits,
+                      const BetweenGroups& between = nullptr, bool pkReset = true) {
+  PassOutcome out;
+  auto show = [&out](const std::string& text) { out.texts.push_back(text); };
+  auto turn = [&] {
+    ++out.turns;
+    return !between || between();
+  };
+  if (pass == Pass::Tick) {
+    try {
+      RunAutoResetTick(command, ReadTickRows(query), 300, 0, pkReset, show, turn, limits);
+    } catch (const DatabaseError& e) {
+      out.texts.push_back(std::string("failed: ") + e.what());
+    }
+  } else {
+    RunBatchReset(command, ReadLevels(query), 300, show, turn, limits);
+  }
+  out.table = db.Table();
+  return out;
+}
+
 class Statements : public ::testing::TestWithParam<Engine> {
  protected:
   void SetUp() override {
@@ -49,6 +97,10 @@ class Statements : public ::testing::TestWithParam<Engine> {
     db_->Create(StandardRows());
     query_.SetLogin(db_->dataSource(), db_->user(), db_->password());
     command_.CopyLoginFrom(query_);
+  }
+
+  PassOutcome RunPass(Pass pass, GroupLimits limits, const BetweenGroups& between = nullptr) {
+    return RunPassOn(query_, command_, *db_, pass, limits, between);
   }
 
   std::vector<std::string> Log(int32_t level, int32_t gold, bool pk, TickReport* report = nullptr) {
@@ -259,7 +311,7 @@ TEST_P(Statements, RowsWithoutANameAreLeftOutAndNoOtherRowIsTouched) {
 TEST_P(Statements, GroupedUpdatesWaitForTheirGroupAndSurviveAFailureAmongThem) {
   db_->RefuseUpdatesOf("Corvin");
   {
-    GroupedWrites writes(command_, 2);
+    GroupedWrites writes(command_, {2, std::chrono::hours(1)});
     writes.Run(ResetOf("Aldren"));
     writes.CharacterDone();
     EXPECT_EQ(350, db_->Row("Aldren")->level) << "committed before its group was full";
@@ -283,15 +335,63 @@ TEST_P(Statements, GroupedUpdatesWaitForTheirGroupAndSurviveAFailureAmongThem) {
 
 TEST_P(Statements, APassOverMoreCharactersThanOneGroupCommitsThemAll) {
   db_->Create({});
+  // The INSERT first: SQLite's driver, reading row by row, takes a statement that begins with WITH for a query
+  // and runs nothing of it until a row is fetched.
   db_->Exec(
-      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 2500) "
       "INSERT INTO Character (Name, AccountID, cLevel, Experience, Money, Class, MapNumber, pkLevel, pkTime) "
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 2500) "
       "SELECT 'c' || i, 'a', 300 + i % 50, 1000, 5000, 0, 0, 1 + i % 3, 0 FROM n");
   Log(300, 1000, true);
+  ASSERT_EQ(2500u, db_->Table().size());
   for (const CharacterRow& row : db_->Table()) {
     ASSERT_EQ(1, row.level) << row.name;
     ASSERT_EQ(4000, row.money) << row.name;
     ASSERT_EQ(3, row.pkLevel) << row.name;
+  }
+}
+
+TEST_P(Statements, HowAPassIsCutIntoGroupsChangesNothingItLeavesOrShows) {
+  // Elwin refuses every update: the others of its group run again, and the pass goes on.
+  auto fresh = [this] {
+    db_->Create(RowsForGroups());
+    db_->RefuseUpdatesOf("Elwin");
+  };
+  const GroupLimits cuts[] = {{1, kNoTimeLimit}, {2, kNoTimeLimit}, {1000, std::chrono::milliseconds(0)}};
+  for (Pass pass : {Pass::Tick, Pass::Batch}) {
+    SCOPED_TRACE(pass == Pass::Tick ? "tick" : "batch");
+    fresh();
+    const PassOutcome whole = RunPass(pass, {1000000, kNoTimeLimit});
+    EXPECT_EQ(0, whole.turns);
+    const std::string refused = pass == Pass::Tick ? "Reset char: Elwin - unsuccesfull" : "Reset char: Elwin - FAIL";
+    EXPECT_NE(whole.texts.end(), std::find(whole.texts.begin(), whole.texts.end(), refused));
+    for (const GroupLimits& limits : cuts) {
+      SCOPED_TRACE(std::to_string(limits.characters) + " characters, " + std::to_string(limits.time.count()) + " ms");
+      fresh();
+      const PassOutcome cut = RunPass(pass, limits);
+      EXPECT_EQ(whole.table, cut.table);
+      EXPECT_EQ(whole.texts, cut.texts);
+      EXPECT_LT(1, cut.turns);
+    }
+  }
+}
+
+TEST_P(Statements, APassEndedBetweenGroupsKeepsWhatItCommittedAndGoesNoFurther) {
+  for (Pass pass : {Pass::Tick, Pass::Batch}) {
+    SCOPED_TRACE(pass == Pass::Tick ? "tick" : "batch");
+    db_->Create(RowsForGroups());
+    const std::vector<CharacterRow> before = db_->Table();
+    const PassOutcome out = RunPass(pass, {1, kNoTimeLimit}, [] { return false; });
+    EXPECT_EQ(1, out.turns);
+    // Aldren comes first and is reset; nobody after him is touched.
+    std::vector<CharacterRow> expected = With(before, "Aldren", [pass](CharacterRow& r) {
+      r.level = 1;
+      r.experience = 0;
+      if (pass == Pass::Tick) PlayerKillCleared(r);
+    });
+    EXPECT_EQ(expected, out.table);
+    ASSERT_FALSE(out.texts.empty());
+    EXPECT_EQ(pass == Pass::Tick ? "Reset char: Aldren - succesfull" : "Reset char: Aldren - Succesfull",
+              out.texts.back());
   }
 }
 
@@ -422,11 +522,7 @@ TEST_F(Reconnect, ALostConnectionIsOpenedAgainByTheNextOperation) {
 }
 
 TEST_F(Reconnect, AConnectionLostInTheMiddleOfAPassKeepsEveryOtherCharactersReset) {
-  // The update of Corvin ends its own session, as a server restart in the middle of the pass would.
-  db_->Exec(
-      "CREATE OR REPLACE FUNCTION cut_session() RETURNS trigger AS $$ BEGIN IF OLD.name = 'Corvin' THEN "
-      "PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
-  db_->Exec("CREATE TRIGGER cut_session BEFORE UPDATE ON Character FOR EACH ROW EXECUTE PROCEDURE cut_session()");
+  db_->CutSessionAtUpdateOf("Corvin");
   std::vector<std::string> log;
   RunAutoResetTick(query_, command_, 300, 0, false, [&](const std::string& t) { log.push_back(t); });
   EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "Reset char: Corvin - unsuccesfull"));
@@ -436,6 +532,72 @@ TEST_F(Reconnect, AConnectionLostInTheMiddleOfAPassKeepsEveryOtherCharactersRese
   db_->Exec("DROP TRIGGER cut_session ON Character");
   ResetCharacter(command_, "Corvin");
   EXPECT_EQ(1, db_->Row("Corvin")->level);
+}
+
+// The characters that the "Reset char: " texts of a pass name, each with whether its text says done, in the
+// order the texts came.
+std::vector<std::pair<std::string, bool>> ResetOutcomes(const std::vector<std::string>& texts) {
+  const std::string head = "Reset char: ";
+  std::vector<std::pair<std::string, bool>> outcomes;
+  for (const std::string& text : texts) {
+    if (text.compare(0, head.size(), head) != 0) continue;
+    const size_t dash = text.rfind(" - ");
+    const std::string outcome = text.substr(dash + 3);
+    outcomes.emplace_back(text.substr(head.size(), dash - head.size()),
+                          outcome == "succesfull" || outcome == "Succesfull");
+  }
+  return outcomes;
+}
+
+TEST_F(Reconnect, AFailureInTheMiddleOfAGroupTakesBackNoResetThatWasShownAsDone) {
+  // Aldren, Corvin and Elwin qualify, in that order.
+  struct Failure {
+    const char* what;
+    std::function<void(GameDb&)> arrange;
+    GroupLimits limits;
+    std::vector<std::pair<std::string, bool>> outcomes;
+  };
+  const auto refuseElwinsCommit = [](GameDb& db) { db.RefuseCommitsOf("Elwin"); };
+  // The program's own connections are open already; the one that is cut cannot come back.
+  const auto cutAtCorvinAndRefuseLogins = [](GameDb& db) {
+    db.CutSessionAtUpdateOf("Corvin");
+    db.Exec(std::string("ALTER ROLE ") + kPgUser + " NOLOGIN");
+  };
+  const Failure failures[] = {
+      {"the commit of Elwin's group refused, one group",
+       refuseElwinsCommit,
+       kWindowGroups,
+       {{"Aldren", false}, {"Corvin", false}, {"Elwin", false}}},
+      {"the commit of Elwin's group refused, two characters a group",
+       refuseElwinsCommit,
+       {2, kNoTimeLimit},
+       {{"Aldren", true}, {"Corvin", true}, {"Elwin", false}}},
+      {"the session cut at Corvin's update, one group",
+       cutAtCorvinAndRefuseLogins,
+       kWindowGroups,
+       {{"Aldren", false}, {"Corvin", false}, {"Elwin", false}}},
+      {"the session cut at Corvin's update, a group each",
+       cutAtCorvinAndRefuseLogins,
+       {1, kNoTimeLimit},
+       {{"Aldren", true}, {"Corvin", false}, {"Elwin", false}}},
+  };
+  for (const Failure& failure : failures) {
+    for (Pass pass : {Pass::Tick, Pass::Batch}) {
+      SCOPED_TRACE(std::string(failure.what) + (pass == Pass::Tick ? ", tick" : ", batch"));
+      db_->Create(StandardRows());
+      AllowProgramLogin(*db_);
+      ReadCharacterNames(query_);
+      ResetCharacter(command_, "Nobody");
+      failure.arrange(*db_);
+      const std::vector<CharacterRow> before = db_->Table();
+      const PassOutcome out = RunPassOn(query_, command_, *db_, pass, failure.limits, nullptr, false);
+      EXPECT_EQ(failure.outcomes, ResetOutcomes(out.texts));
+      std::vector<CharacterRow> expected = before;
+      for (const auto& [name, done] : failure.outcomes)
+        if (done) expected = With(expected, name, [](CharacterRow& r) { ResetAndCharged(r, r.money); });
+      EXPECT_EQ(expected, out.table);
+    }
+  }
 }
 
 TEST_F(Reconnect, WhileTheDatabaseIsAwayEveryOperationFailsAndTheFirstOneAfterWorks) {

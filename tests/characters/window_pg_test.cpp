@@ -2,8 +2,13 @@
 // end the tool's sessions as a restart does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "dorrowrun.h"
 #include "fixture.h"
+#include "handled.h"
 #include "menuids.h"
 #include "paths.h"
 #include "windriver.h"
@@ -11,6 +16,31 @@
 using namespace windriver;
 
 namespace {
+
+// Every update takes a while from now on, so a pass is still going when the test acts.
+void SlowUpdates(GameDb& db) {
+  db.Exec(
+      "CREATE OR REPLACE FUNCTION slow_update() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(0.4); "
+      "RETURN NEW; END $$ LANGUAGE plpgsql");
+  db.Exec("CREATE TRIGGER slow_update BEFORE UPDATE ON Character FOR EACH ROW EXECUTE PROCEDURE slow_update()");
+}
+
+// Characters Late0, Late1, ... after the standard ones, each at level 350 with its player-kill state clear: a
+// tick resets them one after another at the end.
+const int kLateCharacters = 10;
+void AddLateCharacters(GameDb& db) {
+  for (int i = 0; i < kLateCharacters; ++i)
+    db.Insert({"Late" + std::to_string(i), "acc3" + std::to_string(i), 350, 10, 0});
+}
+
+// The character a log line "Reset char: <name> - succesfull" names.
+std::string ResetNamed(const std::string& line) {
+  const std::string head = "Reset char: ", tail = " - succesfull";
+  if (line.size() < head.size() + tail.size() || line.compare(0, head.size(), head) != 0 ||
+      line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
+    return "";
+  return line.substr(head.size(), line.size() - head.size() - tail.size());
+}
 
 // The same program on PostgreSQL, where the server can end the program's sessions as a restart does.
 class DorrowWindowPg : public ::testing::Test {
@@ -100,6 +130,95 @@ TEST_F(DorrowWindowPg, WhileTheBatchRunsNothingElseUsesTheDatabase) {
   EXPECT_EQ(0, run.BoxCount());
   run.TimerTick();
   EXPECT_EQ(3, db_->Row("Aldren")->pkLevel);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DorrowWindowPg, ALongTickLetsTheWindowAnswerHoldsBackTheOtherOperationsAndEndsAtAStop) {
+  AddLateCharacters(*db_);
+  DorrowRun run(ConfigText("MeridalPg", kPgUser, kPgPassword, "300", "0", "1"));
+  run.Start();
+  SlowUpdates(*db_);
+  // The characters the tick resets, one group each, in the order it comes to them.
+  std::vector<std::string> order = {"Aldren", "Corvin", "Elwin"};
+  for (int i = 0; i < kLateCharacters; ++i) order.push_back("Late" + std::to_string(i));
+  auto groupsDone = [&] {
+    const std::string named = ResetNamed(run.LogLabel());
+    return static_cast<int>(std::find(order.begin(), order.end(), named) - order.begin()) + 1;
+  };
+  Click(run.autoreset);  // posted: the first tick runs inside the click
+  // The tick lets the window answer between its groups; each message sent to the window now waits for the next
+  // group's end. The window says already that the cycle runs, and the controls of the other operations are off.
+  ASSERT_TRUE(WaitUntil([&] { return !IsEnabled(run.resetChars); }, 10000)) << run.Status();
+  EXPECT_FALSE(IsEnabled(run.combo));
+  EXPECT_FALSE(IsEnabled(run.search));
+  EXPECT_FALSE(IsEnabled(run.refresh));
+  EXPECT_TRUE(SendAndWait(run.main, WM_NULL, 0, 0, 2000)) << "the window did not answer during the tick";
+  EXPECT_EQ("STOP", run.AutoresetCaption());
+  const int asked = groupsDone();
+  // Asked for all the same: quick info, the batch reset (every character, at level 0), the options window.
+  Post(run.combo, CB_SETCURSEL, 0, 0);
+  Post(run.main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(run.combo), CBN_SELCHANGE), reinterpret_cast<LPARAM>(run.combo));
+  Post(run.main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(run.resetChars), BN_CLICKED),
+       reinterpret_cast<LPARAM>(run.resetChars));
+  Click(run.option);
+  // A sign that they were handled: two more groups have ended since.
+  ASSERT_TRUE(WaitUntil([&] { return groupsDone() >= asked + 2; }, 10000)) << run.LogLabel();
+  HWND options = FindWindowOf(run.pid(), "Autoreset option", "TForm2");
+  ASSERT_NE(nullptr, options);
+  EXPECT_FALSE(IsVisible(options)) << "the options window opened in the middle of the tick, holding it";
+
+  Click(run.autoreset);  // STOP
+  ASSERT_TRUE(WaitUntil([&] { return IsEnabled(run.resetChars); }, 20000)) << "the tick did not end";
+  EXPECT_EQ("START", run.AutoresetCaption());
+  EXPECT_EQ("Stopped", run.StateLabel());
+  EXPECT_EQ(0u, run.Status().find("Autoreset stoped: ")) << run.Status();
+  EXPECT_EQ(350, db_->Row(order.back())->level) << "the tick went on after the stop";
+  const std::string named = ResetNamed(run.LogLabel());
+  ASSERT_NE("", named) << run.LogLabel();
+  EXPECT_EQ(1, db_->Row(named)->level) << run.LogLabel();
+  EXPECT_EQ(299, db_->Row("Faro")->level) << "the batch ran inside the tick";
+  EXPECT_EQ(std::string::npos, run.Grid().find("acc01")) << "quick info ran inside the tick";
+
+  // The options window comes once the tick is over.
+  ASSERT_TRUE(WaitUntil([&] { return IsVisible(options); }, 5000));
+  Click(ChildByText(options, "Cancel", "Button"));
+  ASSERT_TRUE(WaitUntil([&] { return !IsVisible(options); }, 5000));
+  run.TimerTick();  // stopped: no tick
+  EXPECT_EQ(350, db_->Row(order.back())->level);
+  EXPECT_EQ(0, run.BoxCount());
+}
+
+TEST_F(DorrowWindowPg, ExitInTheMiddleOfATickEndsTheProgramWithWhatWasCommittedKept) {
+  AddLateCharacters(*db_);
+  DorrowRun run(ConfigText("MeridalPg", kPgUser, kPgPassword, "300", "0", "1"));
+  run.Start();
+  SlowUpdates(*db_);
+  Click(run.autoreset);
+  ASSERT_TRUE(WaitUntil([&] { return run.LogLabel() == "Reset char: Aldren - succesfull"; }, 10000)) << run.LogLabel();
+  Post(run.main, WM_COMMAND, kMenuExit, 0);
+  ASSERT_TRUE(run.process().wait(10000)) << "Exit did not end the program in the middle of a tick";
+  EXPECT_EQ(0u, run.process().exitCode());
+  EXPECT_EQ(1, db_->Row("Aldren")->level);
+  EXPECT_EQ(350, db_->Row("Late" + std::to_string(kLateCharacters - 1))->level);
+}
+
+TEST_F(DorrowWindowPg, AResetWhoseCommitFailsIsNotShownAsDone) {
+  DorrowRun run(ConfigText("MeridalPg", kPgUser, kPgPassword, "300", "0", "0"));
+  run.Start();
+  // Aldren, Corvin and Elwin qualify; the database refuses to commit Elwin's reset, and with it the rest of its
+  // group.
+  db_->RefuseCommitsOf("Elwin");
+  Click(run.autoreset);  // posted: the failing tick's box opens inside the click
+  HWND box = run.ErrorBox();
+  ASSERT_NE(nullptr, box);
+  EXPECT_NE(std::string::npos, MessageBoxText(box).find("commit refused")) << MessageBoxText(box);
+  EXPECT_EQ("Reset char: Elwin - unsuccesfull", run.LogLabel());
+  EXPECT_EQ(300, db_->Row("Elwin")->level);
+  PressButton(box, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return run.BoxCount() == 0; }, 5000));
 }
 
 }  // namespace

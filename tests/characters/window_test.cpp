@@ -1,9 +1,12 @@
 // Dorrow.exe driven through its windows against the SQLite data source "Meridal".
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "dorrowrun.h"
 #include "files.h"
 #include "fixture.h"
+#include "handled.h"
 #include "menuids.h"
 #include "paths.h"
 #include "windriver.h"
@@ -147,21 +150,67 @@ TEST_F(DorrowWindow, SearchFindsANameInOtherLetterCase) {
   EXPECT_EQ(0u, run.Status().find("Search - succesfull.Search time: ")) << run.Status();
   EXPECT_EQ("Corvin", ComboItem(run.combo, ComboSelected(run.combo)));
   EXPECT_NE(std::string::npos, run.Grid().find("\r\nacc03\t400\t999\t2\tErrorMap :)")) << run.Grid();
+  SetEditText(run.searchEdit, "o'bRIEN");
+  run.ClickAndWait(run.search);
+  EXPECT_EQ(0u, run.Status().find("Search - succesfull.Search time: ")) << run.Status();
+  EXPECT_EQ("O'Brien", ComboItem(run.combo, ComboSelected(run.combo)));
   SetEditText(run.searchEdit, "Nobody");
   run.ClickAndWait(run.search);
   EXPECT_EQ(0u, run.Status().find("No records found.Search time: ")) << run.Status();
 }
 
-TEST_F(DorrowWindow, SearchReadsTheListAgainFirst) {
+TEST_F(DorrowWindow, SearchLooksInTheListAndReadsItAgainOnlyForANameNotThere) {
   DorrowRun run(ConfigText("Meridal", "", ""));
   run.Start();
   db_->Insert({"Bryn", "acc09", 10, 0, 77, 16, 2});
+  SetEditText(run.searchEdit, "corvin");
+  run.ClickAndWait(run.search);
+  EXPECT_EQ(0u, run.Status().find("Search - succesfull.Search time: ")) << run.Status();
+  EXPECT_EQ("Corvin", ComboItem(run.combo, ComboSelected(run.combo)));
+  EXPECT_EQ(6, ComboCount(run.combo)) << "the list was read again for a name it holds";
+  // A character created since the list was read is found too.
   SetEditText(run.searchEdit, "bryn");
   run.ClickAndWait(run.search);
   EXPECT_EQ(0u, run.Status().find("Search - succesfull.Search time: ")) << run.Status();
   EXPECT_EQ("Bryn", ComboItem(run.combo, ComboSelected(run.combo)));
   EXPECT_EQ(7, ComboCount(run.combo));
   EXPECT_NE(std::string::npos, run.Grid().find("\r\nacc09\t10\t77\tKnight\tFrostvale")) << run.Grid();
+}
+
+TEST_F(DorrowWindow, QuickInfoOfACharacterDeletedSinceTheListWasReadEmptiesTheRowAndSaysSo) {
+  DorrowRun run(ConfigText("Meridal", "", ""));
+  run.Start();
+  const std::string emptyRow = "AccountID\tLevel\tMoney\tClass\tMap\r\n\t\t\t\t";
+  // Every road to the quick info, each after a character still there was shown: choosing the name, the reset
+  // of the chosen character, and the search, which finds the name in the list.
+  struct Road {
+    const char* deleted;
+    int shownFirst;
+    std::function<void()> take;
+  };
+  const Road roads[] = {
+      {"Aldren", 1, [&] { ComboSelect(run.combo, 0); }},
+      {"Faro", 4, [&] { run.ClickAndWait(run.resetOne); }},
+      {"Elwin", 1,
+       [&] {
+         SetEditText(run.searchEdit, "ELWIN");
+         run.ClickAndWait(run.search);
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.deleted);
+    ComboSelect(run.combo, road.shownFirst);
+    ASSERT_TRUE(WaitUntil([&] { return IsVisible(run.resetOne) && run.Grid() != emptyRow; }, 5000)) << run.Grid();
+    db_->Exec(std::string("DELETE FROM Character WHERE Name = '") + road.deleted + "'");
+    road.take();
+    const std::string said = std::string("Char not found: ") + road.deleted;
+    ASSERT_TRUE(run.WaitStatus(said)) << run.Status();
+    EXPECT_EQ(emptyRow, run.Grid());
+    EXPECT_FALSE(IsVisible(run.resetOne));
+    ASSERT_TRUE(SendAndWait(run.main, WM_NULL, 0, 0, 5000));
+    EXPECT_EQ(0, run.BoxCount());
+  }
+  EXPECT_EQ(6, ComboCount(run.combo));
 }
 
 TEST_F(DorrowWindow, BatchResetGoesOnPastARowThatFails) {
