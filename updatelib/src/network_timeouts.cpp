@@ -41,5 +41,3 @@ NetworkTimeouts ReadNetworkTimeouts(const char* iniPath) {
   timeouts.receiveMs = ReadTimeout("ReceiveTimeoutMs", DEFAULT_RECEIVE_TIMEOUT_MS, iniPath);
   return timeouts;
 }
-
-DWORD LoginBoundMs(const NetworkTimeouts& timeouts) { return timeouts.connectMs + timeouts.receiveMs; }

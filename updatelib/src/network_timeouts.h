@@ -23,8 +23,5 @@ struct NetworkTimeouts {
 // range above; any other text gives fallback.
 DWORD TimeoutFromText(const char* text, DWORD fallback);
 
-// How long an FTP login may take as a whole: reaching the server and hearing from it.
-DWORD LoginBoundMs(const NetworkTimeouts& timeouts);
-
 // The time-outs in the INI file at iniPath.
 NetworkTimeouts ReadNetworkTimeouts(const char* iniPath);
