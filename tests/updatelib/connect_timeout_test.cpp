@@ -147,6 +147,32 @@ TEST_P(ConnectTimeoutTest, ConnectsThatAreNeverAnsweredFailAfterTheConnectTimeou
   module->Disconnect();
 }
 
+// Only reaching the server is bounded by the connect time-out: a server that answers late, within the
+// receive time-out, is waited for.
+TEST_P(ConnectTimeoutTest, OnceConnectedALateAnswerIsWaitedFor) {
+  const DWORD answerAfterMs = 2 * kConnectMs + kConnectMs / 2;
+  const std::string content = "\"1.00.01\"\r\n";
+  queue.Answer(ftp() ? "421 Service not available.\r\n" : HttpAnswer(content), answerAfterMs);
+  std::unique_ptr<CKVUpdateModule> module(NewModule());
+  if (ftp()) {
+    // The login hears the server's refusal, not a time-out.
+    int connected = -1;
+    const ULONGLONG took = Timed(60000, [&] { connected = Connect(*module); });
+    EXPECT_EQ(0, connected);
+    EXPECT_GE(took, answerAfterMs);
+    EXPECT_NE(ERROR_INTERNET_TIMEOUT, static_cast<DWORD>(module->GetLastErrorCode()));
+    EXPECT_NE(std::string::npos, std::string(module->GetLastErrorMsg()).find("421")) << module->GetLastErrorMsg();
+  } else {
+    ASSERT_EQ(1, Connect(*module));
+    int result = -1;
+    const ULONGLONG took = Timed(60000, [&] { result = module->DownloadFile(Text("kv_version.dat"), Text("")); });
+    EXPECT_EQ(1, result) << module->GetLastErrorMsg();
+    EXPECT_GE(took, answerAfterMs);
+    EXPECT_EQ(content, install.local("kv_version.dat"));
+  }
+  module->Disconnect();
+}
+
 // A connect given up on stays with the module that the caller destroys (here the one of
 // AU_CHECKUPDATE) and ends on its own once the server answers, without touching what is gone.
 TEST_P(ConnectTimeoutTest, AGivenUpConnectOutlivesItsModuleAndEndsWhenTheServerAnswers) {

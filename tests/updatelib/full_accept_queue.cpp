@@ -31,14 +31,16 @@ bool WaitReadable(SOCKET s, long microseconds) {
 }
 
 // Reads what the client sends until the end of an HTTP request's head, or until it keeps quiet.
-void ReadRequest(SOCKET s) {
+// False when the client has gone.
+bool ReadRequest(SOCKET s) {
   std::string received;
   char buffer[1024];
   while (received.find("\r\n\r\n") == std::string::npos && WaitReadable(s, kAnsweredWithinUs)) {
     int n = recv(s, buffer, sizeof buffer, 0);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     received.append(buffer, static_cast<size_t>(n));
   }
+  return true;
 }
 
 }  // namespace
@@ -104,10 +106,11 @@ int FullAcceptQueue::waitingConnects() const {
   return waiting;
 }
 
-void FullAcceptQueue::Answer(const std::string& answer) {
+void FullAcceptQueue::Answer(const std::string& answer, DWORD delayMs) {
   // The queue's own connects never send anything; they go, and the queue makes room.
   CloseFillers();
   answer_ = answer;
+  delayMs_ = delayMs;
   answering_ = CreateThread(nullptr, 0, &FullAcceptQueue::Serve, this, 0, &answeringThreadId_);
 }
 
@@ -117,12 +120,14 @@ DWORD WINAPI FullAcceptQueue::Serve(void* argument) {
   while (!self->stopping_) {
     SOCKET client = accept(self->listener_, nullptr, nullptr);
     if (client == INVALID_SOCKET) return 0;
-    ReadRequest(client);
-    send(client, answer.data(), static_cast<int>(answer.size()), 0);
-    shutdown(client, SD_SEND);
-    // Read on until the client closes, so that nothing it sent is left to reset the connection.
-    char buffer[1024];
-    while (WaitReadable(client, 1000 * 1000) && recv(client, buffer, sizeof buffer, 0) > 0) {
+    if (ReadRequest(client)) {
+      Sleep(self->delayMs_);
+      send(client, answer.data(), static_cast<int>(answer.size()), 0);
+      shutdown(client, SD_SEND);
+      // Read on until the client closes, so that nothing it sent is left to reset the connection.
+      char buffer[1024];
+      while (WaitReadable(client, 1000 * 1000) && recv(client, buffer, sizeof buffer, 0) > 0) {
+      }
     }
     closesocket(client);
   }

@@ -24,8 +24,9 @@ class FullAcceptQueue {
   int waitingConnects() const;
 
   // From now on the server takes every connect: the queue's own connects go, and each connection
-  // gets `answer` once the client has sent a request (or kept quiet for a moment), and is closed.
-  void Answer(const std::string& answer);
+  // gets `answer` once the client has sent a request (or kept quiet for a moment) and another
+  // delayMs have passed, and is closed.
+  void Answer(const std::string& answer, DWORD delayMs = 0);
   // The thread that answers, once Answer has started it; 0 before.
   DWORD answeringThread() const { return answeringThreadId_; }
 
@@ -39,6 +40,7 @@ class FullAcceptQueue {
   int port_ = 0;
   bool full_ = false;
   std::string answer_;
+  DWORD delayMs_ = 0;
   HANDLE answering_ = nullptr;
   DWORD answeringThreadId_ = 0;
   std::atomic<bool> stopping_{false};
