@@ -1,28 +1,40 @@
 // The time-outs an operator may set in kv_update.ini: what counts as a value.
 #include <gtest/gtest.h>
 
+#include "files.h"
 #include "network_timeouts.h"
+#include "tempdir.h"
 
 namespace {
 
-TEST(NetworkTimeouts, OnlyAWholeNumberOfMillisecondsAboveZeroCounts) {
-  const DWORD fallback = 30000;
+const DWORD kDefault = 30000;
+
+TEST(NetworkTimeouts, OnlyAWholeNumberFromOneSecondToTenMinutesCounts) {
   const struct {
     const char* text;
     DWORD milliseconds;
   } cases[] = {
-      {"500", 500},      {" 2500\t", 2500},        {"4294967295", 4294967295u},
-      {"", fallback},    {"0", fallback},          {"-5", fallback},
-      {"+5", fallback},  {"12ms", fallback},       {"1.5", fallback},
-      {"abc", fallback}, {"4294967296", fallback}, {"99999999999999999999", fallback},
-      {"5 5", fallback},
+      {"1000", 1000},           {"600000", 600000},      {" 2500\t", 2500},    {"0030000", 30000},
+      {"999", kDefault},        {"600001", kDefault},    {"1", kDefault},      {"0", kDefault},
+      {"4294967295", kDefault}, {"4294967296", kDefault}, {"99999999999999999999", kDefault},
+      {"-5000", kDefault},      {"+5000", kDefault},     {"", kDefault},       {"abc", kDefault},
+      {"5000ms", kDefault},     {"1500.5", kDefault},    {"5000 5", kDefault},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.milliseconds, TimeoutFromText(c.text, fallback)) << "'" << c.text << "'";
+  for (const auto& c : cases) EXPECT_EQ(c.milliseconds, TimeoutFromText(c.text, kDefault)) << "'" << c.text << "'";
 }
 
-TEST(NetworkTimeouts, AnFtpLoginGetsTheConnectAndReceiveTimeoutsTogether) {
-  EXPECT_EQ(800u, LoginBoundMs({300, 100, 500}));
-  EXPECT_EQ(INFINITE - 1, LoginBoundMs({4000000000u, 1, 4000000000u})) << "never without end";
+// A value longer than anything usable is refused whole, not cut into a number that looks right.
+TEST(NetworkTimeouts, AnOverlongValueGivesTheDefault) {
+  testkit::TempDir dir;
+  const std::string ini = dir / "kv_update.ini";
+  testkit::WriteFile(ini, "[UPDATE_DATA]\r\n"
+                          "ConnectTimeoutMs=" + std::string(27, '0') + "5000x\r\n"
+                          "SendTimeoutMs=5000" + std::string(28, ' ') + "x\r\n"
+                          "ReceiveTimeoutMs=2500\r\n");
+  const NetworkTimeouts timeouts = ReadNetworkTimeouts(ini.c_str());
+  EXPECT_EQ(kDefault, timeouts.connectMs);
+  EXPECT_EQ(kDefault, timeouts.sendMs);
+  EXPECT_EQ(2500u, timeouts.receiveMs);
 }
 
 }  // namespace

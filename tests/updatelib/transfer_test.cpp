@@ -327,11 +327,13 @@ std::unique_ptr<CKVUpdateModule> ListeningModule(bool ftp) {
   return probe;
 }
 
-// Time-outs short enough for a test, as an operator would set them.
-void SetShortTimeouts() {
+void SetTimeouts(const char* milliseconds) {
   for (const char* key : {"ConnectTimeoutMs", "SendTimeoutMs", "ReceiveTimeoutMs"})
-    WritePrivateProfileStringA("UPDATE_DATA", key, "300", ".\\kv_update.ini");
+    WritePrivateProfileStringA("UPDATE_DATA", key, milliseconds, ".\\kv_update.ini");
 }
+
+// Time-outs short enough for a test, as an operator would set them: the shortest allowed.
+void SetShortTimeouts() { SetTimeouts("1000"); }
 
 // A server that takes the connection and then says nothing fails the step once the time-outs set in
 // kv_update.ini have run out (without them the module waits as long as the network library cares to,
@@ -369,6 +371,19 @@ TEST_P(HttpTransferTest, AFileThatStopsComingFailsAfterTheReceiveTimeout) {
   EXPECT_EQ("7 a.dat 100000/30000", Describe(events[events.size() - 2])) << "all that came is reported";
   EXPECT_EQ(UPDATE_EVENT_ERROR, events.back().code);
   ExpectOnlyTheInstalledFile("stalled download");
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// A time-out below the allowed range counts as none set: taken as it stands, a millisecond would fail
+// every step against a sound server.
+TEST_P(TransferTest, ATimeoutOutOfRangeGivesTheDefault) {
+  SetTimeouts("1");
+  const std::string content = Pattern(10000, 9);
+  install.serverFile("a.dat", content);
+  testkit::TestServer server(GetParam(), install.serverDir());
+  auto module = Module(server);
+  ASSERT_EQ(1, Download(*module, "a.dat")) << module->GetLastErrorMsg();
+  EXPECT_EQ(content, install.local("a.dat"));
   EXPECT_TRUE(boxes.boxes().empty());
 }
 

@@ -7,8 +7,8 @@ using namespace drevantest;
 
 namespace {
 
-// Short enough for a test, as an operator would set them.
-const std::string kShortTimeouts = "ConnectTimeoutMs=300\r\nSendTimeoutMs=300\r\nReceiveTimeoutMs=300\r\n";
+// Short enough for a test, as an operator would set them: the shortest allowed.
+const std::string kShortTimeouts = "ConnectTimeoutMs=1000\r\nSendTimeoutMs=1000\r\nReceiveTimeoutMs=1000\r\n";
 
 // With the default time-outs (far longer than this test) the version check waits on the server all
 // the while; the window must answer and close meanwhile.

@@ -1,95 +1,75 @@
 #include "bounded_login.h"
 
-#include <string.h>
-
 #include <new>
 
 #include "server_reply.h"
+#include "text_copy.h"
 
 namespace {
 
-enum LoginState { kRunning, kDelivered, kGivenUp };
-
-// Shared by the caller and the login thread; whichever lets go last deletes it.
-struct Login {
-  LONG references = 2;
-  LONG state = kRunning;
-  HMODULE library = nullptr;  // keeps this library loaded while the thread runs in it
-  HINTERNET root = nullptr;
-  char host[UPDATE_TEXT_SIZE] = "";
-  WORD port = 0;
-  char user[UPDATE_TEXT_SIZE] = "";
-  char password[UPDATE_TEXT_SIZE] = "";
-  DWORD service = 0;
-  HINTERNET connection = nullptr;
-  DWORD error = 0;
-  char reply[UPDATE_TEXT_SIZE] = "";
-};
-
-void Release(Login* login) {
-  if (InterlockedDecrement(&login->references) != 0) return;
-  SecureZeroMemory(login->password, sizeof login->password);
-  delete login;
-}
-
-void CopyText(char* field, size_t size, const char* text) {
-  strncpy(field, text ? text : "", size - 1);
-  field[size - 1] = '\0';
-}
-
-DWORD WINAPI LoginThread(void* argument) {
-  Login* login = static_cast<Login*>(argument);
-  HMODULE library = login->library;
-  HINTERNET connection =
-      InternetConnectA(login->root, login->host, login->port, login->user, login->password, login->service, 0, 0);
-  if (!connection) {
-    login->error = GetLastError();
-    LastServerReply(login->reply, sizeof login->reply);
+class FtpLogin : public ConnectAttempt {
+ public:
+  FtpLogin(HINTERNET root, const char* host, WORD port, const char* user, const char* password)
+      : ConnectAttempt(root, nullptr), root_(root), port_(port) {
+    CopyFieldTextCut(host_, sizeof host_, host);
+    CopyFieldTextCut(user_, sizeof user_, user);
+    CopyFieldTextCut(password_, sizeof password_, password);
   }
-  login->connection = connection;
-  if (InterlockedCompareExchange(&login->state, kDelivered, kRunning) == kGivenUp && connection)
-    InternetCloseHandle(connection);
-  Release(login);
-  if (library) FreeLibraryAndExitThread(library, 0);
-  return 0;
-}
+
+  HINTERNET connection() const { return connection_; }
+  DWORD error() const { return error_; }
+  const char* reply() const { return reply_; }
+
+ protected:
+  ~FtpLogin() override { SecureZeroMemory(password_, sizeof password_); }
+
+  void Call() override {
+    // The login's session takes the root's callback with it; both let go of it before the handles
+    // go back to the module.
+    InternetSetStatusCallbackA(root_, &ConnectAttempt::OnStatus);
+    connection_ =
+        InternetConnectA(root_, host_, port_, user_, password_, INTERNET_SERVICE_FTP, 0, kStatusContext);
+    if (!connection_) {
+      error_ = GetLastError();
+      LastServerReply(reply_, sizeof reply_);
+    } else {
+      InternetSetStatusCallbackA(connection_, nullptr);
+    }
+    InternetSetStatusCallbackA(root_, nullptr);
+  }
+
+  void CloseOwnHandles() override {
+    if (connection_) InternetCloseHandle(connection_);
+  }
+
+ private:
+  HINTERNET root_;
+  char host_[UPDATE_TEXT_SIZE] = "";
+  WORD port_;
+  char user_[UPDATE_TEXT_SIZE] = "";
+  char password_[UPDATE_TEXT_SIZE] = "";
+  HINTERNET connection_ = nullptr;
+  DWORD error_ = 0;
+  char reply_[UPDATE_TEXT_SIZE] = "";
+};
 
 }  // namespace
 
 HINTERNET LoginWithin(HINTERNET root, const char* host, WORD port, const char* user, const char* password,
-                      DWORD service, DWORD boundMs, DWORD* error, char* reply, size_t replySize) {
+                      const ConnectAttempt::Bounds& bounds, ConnectAttempt*& abandoned, DWORD* error, char* reply,
+                      size_t replySize) {
   reply[0] = '\0';
-  Login* login = new (std::nothrow) Login;
+  FtpLogin* login = new (std::nothrow) FtpLogin(root, host, port, user, password);
   if (!login) {
     *error = ERROR_NOT_ENOUGH_MEMORY;
     return nullptr;
   }
-  login->root = root;
-  CopyText(login->host, sizeof login->host, host);
-  login->port = port;
-  CopyText(login->user, sizeof login->user, user);
-  CopyText(login->password, sizeof login->password, password);
-  login->service = service;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&LoginThread), &login->library);
-
-  HANDLE thread = CreateThread(nullptr, 0, &LoginThread, login, 0, nullptr);
-  if (!thread) {
-    *error = GetLastError();
-    if (login->library) FreeLibrary(login->library);
-    login->references = 1;
-    Release(login);
-    return nullptr;
+  HINTERNET connection = nullptr;
+  if (ConnectAttempt::Run(login, bounds, abandoned, error) == ConnectAttempt::kEnded) {
+    connection = login->connection();
+    *error = login->error();
+    CopyFieldTextCut(reply, replySize, login->reply());
   }
-  WaitForSingleObject(thread, boundMs);
-  CloseHandle(thread);
-  if (InterlockedCompareExchange(&login->state, kGivenUp, kRunning) == kRunning) {
-    *error = ERROR_INTERNET_TIMEOUT;
-    Release(login);
-    return nullptr;
-  }
-  HINTERNET connection = login->connection;
-  *error = login->error;
-  CopyText(reply, replySize, login->reply);
-  Release(login);
+  ConnectAttempt::Release(login);
   return connection;
 }

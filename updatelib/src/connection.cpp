@@ -1,5 +1,6 @@
 // Opening and closing a module's handles of the network library; both transports connect this way.
 #include "bounded_login.h"
+#include "connect_attempt.h"
 #include "last_error.h"
 #include "local_config.h"
 #include "network_timeouts.h"
@@ -48,8 +49,10 @@ int CKVUpdateModule::ConnectWith(HINTERNET& connection, const char* agent, DWORD
   DWORD error = 0;
   char reply[UPDATE_TEXT_SIZE] = "";
   if (service == INTERNET_SERVICE_FTP) {
-    connection = LoginWithin(m_hInternet, m_szServerAddress, m_nServerPort, m_szUserName, m_szPassword, service,
-                             LoginBoundMs(timeouts), &error, reply, sizeof reply);
+    // Reaching the server gets the connect time, the rest of the login the receive time.
+    const ConnectAttempt::Bounds bounds = {timeouts.connectMs, timeouts.receiveMs};
+    connection = LoginWithin(m_hInternet, m_szServerAddress, m_nServerPort, m_szUserName, m_szPassword, bounds,
+                             m_pAbandonedAttempt, &error, reply, sizeof reply);
   } else {
     // An HTTP connect only names the server; requests talk to it.
     connection =
@@ -58,8 +61,7 @@ int CKVUpdateModule::ConnectWith(HINTERNET& connection, const char* agent, DWORD
     if (!connection) error = GetLastError();
   }
   if (!connection) {
-    InternetCloseHandle(m_hInternet);
-    m_hInternet = nullptr;
+    ConnectAttempt::CloseModuleHandle(m_pAbandonedAttempt, m_hInternet);
     m_nConnectState = CONNECT_STATE_DISCONNECTED;
     if (service == INTERNET_SERVICE_FTP && error >= 12000) HandOverServerReply(reply);
     SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(error), nullptr);
@@ -72,14 +74,8 @@ int CKVUpdateModule::ConnectWith(HINTERNET& connection, const char* agent, DWORD
 
 void CKVUpdateModule::DisconnectWith(HINTERNET& connection) {
   m_nConnectState = CONNECT_STATE_DISCONNECTED;
-  if (connection) {
-    InternetCloseHandle(connection);
-    connection = nullptr;
-  }
-  if (m_hInternet) {
-    InternetCloseHandle(m_hInternet);
-    m_hInternet = nullptr;
-  }
+  ConnectAttempt::CloseModuleHandle(m_pAbandonedAttempt, connection);
+  ConnectAttempt::CloseModuleHandle(m_pAbandonedAttempt, m_hInternet);
 }
 
 namespace {

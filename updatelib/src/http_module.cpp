@@ -3,7 +3,10 @@
 
 #include <memory>
 
+#include "bounded_request.h"
+#include "network_timeouts.h"
 #include "pallix.h"
+#include "server_reply.h"
 #include "transfer.h"
 
 namespace {
@@ -14,6 +17,15 @@ namespace {
 const DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
 const int kSendAttempts = 10;
 const DWORD kSendPauseMs = 100;
+
+// The connect time-out that Connect gave the connection.
+DWORD ConnectTimeoutOf(HINTERNET connection) {
+  DWORD milliseconds = 0;
+  DWORD size = sizeof milliseconds;
+  if (!InternetQueryOptionA(connection, INTERNET_OPTION_CONNECT_TIMEOUT, &milliseconds, &size) || milliseconds == 0)
+    return DEFAULT_CONNECT_TIMEOUT_MS;
+  return milliseconds;
+}
 
 // An error page is never stored as the file asked for; its status decides the recorded code.
 DWORD CodeForStatus(DWORD status) {
@@ -40,19 +52,23 @@ int CKVHttpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
   PendingFile local;
   if (!StartLocalFile(remotePath, localDir, m_FileInfo, local, &error)) return FailDownload(*this, error);
 
+  // An attempt whose connect is given up on counts as a failed attempt like any other.
+  const DWORD connectMs = ConnectTimeoutOf(m_hConnection);
   InternetHandle request;
   bool sent = false;
+  char reply[UPDATE_TEXT_SIZE] = "";
   for (int attempt = 0; attempt < kSendAttempts && !sent; ++attempt) {
-    if (!request.get())
-      request.reset(HttpOpenRequestA(m_hConnection, "GET", remotePath, nullptr, nullptr, nullptr, kRequestFlags, 0));
-    if (request.get() && HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0)) {
-      sent = true;
-    } else {
-      m_FileInfo.dwErrorCode = GetLastError();
+    sent = SendWithin(m_hInternet, m_hConnection, request, remotePath, kRequestFlags, connectMs, m_pAbandonedAttempt,
+                      &error, reply, sizeof reply);
+    if (!sent) {
+      m_FileInfo.dwErrorCode = error;
       Sleep(kSendPauseMs);
     }
   }
-  if (!sent) return FailDownload(*this, m_FileInfo.dwErrorCode);
+  if (!sent) {
+    if (m_FileInfo.dwErrorCode >= 12000) HandOverServerReply(reply);
+    return FailDownload(*this, m_FileInfo.dwErrorCode);
+  }
 
   DWORD status = 0;
   DWORD statusSize = sizeof status;

@@ -2,6 +2,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "connect_attempt.h"
 #include "last_error.h"
 #include "local_config.h"
 #include "messages.h"
@@ -59,7 +60,8 @@ CKVUpdateModule::CKVUpdateModule(char* host, WORD port, char* user, char* passwo
       m_hInternet(nullptr),
       m_nConnectState(CONNECT_STATE_DISCONNECTED),
       m_bCancelRequest(0),
-      m_csLastError() {
+      m_csLastError(),
+      m_pAbandonedAttempt(nullptr) {
   CopyFieldTextCut(m_szServerAddress, sizeof m_szServerAddress, host);
   CopyFieldTextCut(m_szUserName, sizeof m_szUserName, user);
   CopyFieldTextCut(m_szPassword, sizeof m_szPassword, password);
@@ -68,7 +70,11 @@ CKVUpdateModule::CKVUpdateModule(char* host, WORD port, char* user, char* passwo
   InitializeCriticalSection(&m_csLastError);
 }
 
-CKVUpdateModule::~CKVUpdateModule() { DeleteCriticalSection(&m_csLastError); }
+// An attempt given up on runs on without the module; the module only lets go of it.
+CKVUpdateModule::~CKVUpdateModule() {
+  ConnectAttempt::Release(m_pAbandonedAttempt);
+  DeleteCriticalSection(&m_csLastError);
+}
 
 void CKVUpdateModule::SetLastErrorMsg(int type, int code, char* text) {
   EnterCriticalSection(&m_csLastError);

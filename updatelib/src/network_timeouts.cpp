@@ -9,8 +9,11 @@ const char kSection[] = LOCAL_CONFIG_SECTION;
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 DWORD ReadTimeout(const char* key, DWORD fallback, const char* iniPath) {
-  char text[32];
-  GetPrivateProfileStringA(kSection, key, "", text, sizeof text, iniPath);
+  // Room for far more than any usable value: a value that fills it was cut, and what is left of it is
+  // not what the operator wrote.
+  char text[64];
+  const DWORD length = GetPrivateProfileStringA(kSection, key, "", text, sizeof text, iniPath);
+  if (length >= sizeof text - 1) return fallback;
   return TimeoutFromText(text, fallback);
 }
 
@@ -19,16 +22,16 @@ DWORD ReadTimeout(const char* key, DWORD fallback, const char* iniPath) {
 DWORD TimeoutFromText(const char* text, DWORD fallback) {
   const char* p = text;
   while (IsBlank(*p)) ++p;
-  unsigned long long value = 0;
+  DWORD value = 0;
   const char* digits = p;
   for (; *p >= '0' && *p <= '9'; ++p) {
-    value = value * 10 + static_cast<unsigned>(*p - '0');
-    if (value > 0xFFFFFFFFull) return fallback;
+    value = value * 10 + static_cast<DWORD>(*p - '0');
+    if (value > MAX_TIMEOUT_MS) return fallback;
   }
   if (p == digits) return fallback;
   while (IsBlank(*p)) ++p;
-  if (*p != '\0' || value == 0) return fallback;
-  return static_cast<DWORD>(value);
+  if (*p != '\0' || value < MIN_TIMEOUT_MS) return fallback;
+  return value;
 }
 
 NetworkTimeouts ReadNetworkTimeouts(const char* iniPath) {
@@ -37,9 +40,4 @@ NetworkTimeouts ReadNetworkTimeouts(const char* iniPath) {
   timeouts.sendMs = ReadTimeout("SendTimeoutMs", DEFAULT_SEND_TIMEOUT_MS, iniPath);
   timeouts.receiveMs = ReadTimeout("ReceiveTimeoutMs", DEFAULT_RECEIVE_TIMEOUT_MS, iniPath);
   return timeouts;
-}
-
-DWORD LoginBoundMs(const NetworkTimeouts& timeouts) {
-  const unsigned long long sum = static_cast<unsigned long long>(timeouts.connectMs) + timeouts.receiveMs;
-  return sum < INFINITE ? static_cast<DWORD>(sum) : INFINITE - 1;
 }

@@ -3,7 +3,7 @@
 
 // How long a module waits on its server before a step counts as failed. The installation's operator
 // may set them in kv_update.ini, section "UPDATE_DATA", in milliseconds; a missing or unusable value
-// (not a whole number above 0) gives the default.
+// (anything but a whole number from MIN_TIMEOUT_MS to MAX_TIMEOUT_MS) gives the default.
 struct NetworkTimeouts {
   DWORD connectMs;  // "ConnectTimeoutMs": reaching the server
   DWORD sendMs;     // "SendTimeoutMs": handing a request to it
@@ -14,12 +14,14 @@ struct NetworkTimeouts {
 #define DEFAULT_SEND_TIMEOUT_MS 30000
 #define DEFAULT_RECEIVE_TIMEOUT_MS 30000
 
-// A setting's text as milliseconds: decimal digits only, with blanks around them allowed, above 0 and
-// within 32 bits; any other text gives fallback.
-DWORD TimeoutFromText(const char* text, DWORD fallback);
+// Below a second a working server on a slow line fails every time; above ten minutes a time-out no
+// longer stands between the user and a server that never answers.
+#define MIN_TIMEOUT_MS 1000
+#define MAX_TIMEOUT_MS 600000
 
-// How long an FTP login may take as a whole: reaching the server and hearing from it. Never INFINITE.
-DWORD LoginBoundMs(const NetworkTimeouts& timeouts);
+// A setting's text as milliseconds: decimal digits only, with blanks around them allowed, within the
+// range above; any other text gives fallback.
+DWORD TimeoutFromText(const char* text, DWORD fallback);
 
 // The time-outs in the INI file at iniPath.
 NetworkTimeouts ReadNetworkTimeouts(const char* iniPath);

@@ -14,8 +14,15 @@ class InternetHandle {
   HINTERNET get() const { return handle_; }
   // Takes over handle, closing the one held before.
   void reset(HINTERNET handle) {
+    if (handle == handle_) return;
     Close();
     handle_ = handle;
+  }
+  // Hands the handle on without closing it.
+  HINTERNET release() {
+    HINTERNET handle = handle_;
+    handle_ = nullptr;
+    return handle;
   }
 
  private:
