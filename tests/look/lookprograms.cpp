@@ -6,6 +6,7 @@
 #include "koreanprocess.h"
 #include "menuids.h"
 #include "paths.h"
+#include "processlist.h"
 #include "screencapture.h"
 #include "windowshot.h"
 #include "windriver.h"
@@ -184,12 +185,8 @@ DrevanStates::DrevanStates() {
 }
 
 DrevanStates::~DrevanStates() {
-  if (!pid_) return;
-  HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid_);
-  if (!h) return;
-  TerminateProcess(h, 0);
-  WaitForSingleObject(h, 5000);
-  CloseHandle(h);
+  // drevan may have ended by now, and its id been given to another test's program.
+  if (pid_) testkit::EndIfRunningFrom(pid_, install_.path(), 0);
 }
 
 Reached DrevanStates::Retry() {

@@ -4,6 +4,21 @@
 
 namespace testkit {
 
+namespace {
+
+// The path made whole, in small letters, with a backslash at its end: two spellings of one folder compare equal.
+std::string FolderKey(const std::string& path) {
+  char full[MAX_PATH * 2] = {};
+  const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+  std::string key = length > 0 && length < sizeof full ? std::string(full, length) : path;
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (key.empty() || key.back() != '\\') key += '\\';
+  return key;
+}
+
+}  // namespace
+
 std::string ListedExeName(DWORD pid) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return "";
@@ -26,6 +41,18 @@ bool WaitUntilListed(DWORD pid, int timeoutMs) {
     if (GetTickCount64() >= end) return false;
     Sleep(20);
   }
+}
+
+bool EndIfRunningFrom(DWORD pid, const std::string& folder, UINT exitCode) {
+  HANDLE process = OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
+  if (!process) return false;
+  char image[MAX_PATH * 2] = {};
+  DWORD length = sizeof image;
+  const bool ours = QueryFullProcessImageNameA(process, 0, image, &length) &&
+                    FolderKey(std::string(image, length)).rfind(FolderKey(folder), 0) == 0;
+  if (ours && TerminateProcess(process, exitCode)) WaitForSingleObject(process, 5000);
+  CloseHandle(process);
+  return ours;
 }
 
 FILETIME Now() {

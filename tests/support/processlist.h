@@ -13,6 +13,11 @@ std::string ListedExeName(DWORD pid);
 // Waits until the process list gives the process with its exe name; false when it did not within timeoutMs.
 bool WaitUntilListed(DWORD pid, int timeoutMs);
 
+// Ends the process with exitCode, and waits for it to go, only while it still runs a program from folder (or a
+// folder below it); true when it did. A test that knows only the id of a program that may have ended must not
+// end what bears that id now: Wine hands ids out again at once, to another test's programs too.
+bool EndIfRunningFrom(DWORD pid, const std::string& folder, UINT exitCode);
+
 // The present moment, to compare thread starts with.
 FILETIME Now();
 // Ids of the process's threads that started after `since` and have not ended yet.

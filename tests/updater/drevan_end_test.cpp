@@ -30,6 +30,11 @@ class DrevanEnd : public Drevan {
     return Start(FieldsStarting(MissingTarget(), protocol, port));
   }
 
+  static std::string HowItEnded(DebuggedProcess& drevan) {
+    if (!drevan.wait(0)) return "drevan still runs";
+    return "drevan ended with status " + std::to_string(drevan.exitCode());
+  }
+
   // OK on the box ends drevan at once, with status 0, having started nothing and left no partial download.
   void AnswerAndExpectTheEnd(const Box& box, DebuggedProcess& drevan) {
     windriver::PressButton(box.window, IDOK);
@@ -93,7 +98,7 @@ TEST_F(DrevanEnd, WhileTheBoxOfATargetThatCannotStartStandsNoUpdateStartsAndOkEn
     // Behind the box the countdown would have run out by now.
     Sleep(kBoxStandsMs - std::min<DWORD>(kBoxStandsMs, GetTickCount() - boxWanted));
     EXPECT_TRUE(http.served().empty()) << "an update started after the end began: " << http.served()[0];
-    ASSERT_TRUE(IsWindow(box.window)) << "the box went away unanswered";
+    ASSERT_TRUE(IsWindow(box.window)) << "the box went away unanswered; " << HowItEnded(*drevan);
     EXPECT_TRUE(Answers(box.window, 5000));
     EXPECT_TRUE(drevan->running());
 
@@ -132,7 +137,7 @@ TEST_F(DrevanEnd, ClosedDuringARetrysVersionCheckTheRetryWindowStillAnswers) {
   Sleep(5000);
   EXPECT_TRUE(IsWindow(retry));
   EXPECT_TRUE(Answers(retry, 5000)) << "the retry window's thread fell asleep";
-  ASSERT_TRUE(IsWindow(box.window)) << "the box went away unanswered";
+  ASSERT_TRUE(IsWindow(box.window)) << "the box went away unanswered; " << HowItEnded(*drevan);
 
   AnswerAndExpectTheEnd(box, *drevan);
   EXPECT_EQ(std::string::npos, Ini().find("SkipUpdate"));

@@ -8,6 +8,7 @@
 
 #include "files.h"
 #include "paths.h"
+#include "processlist.h"
 #include "windriver.h"
 
 namespace launcherharness {
@@ -20,16 +21,10 @@ LauncherRun::LauncherRun(const std::string& exeName) : exe_(exeName) {
 
 LauncherRun::~LauncherRun() {
   if (process_ && process_->running()) process_->terminate();
-  // Whatever the launcher started goes with the test.
-  for (const std::string& sub : {std::string("a"), std::string("b"), std::string("c")}) {
-    for (DWORD pid : startedPids(sub)) {
-      HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
-      if (h) {
-        TerminateProcess(h, 0);
-        CloseHandle(h);
-      }
-    }
-  }
+  // Whatever the launcher started goes with the test; an id whose program has ended may name another test's
+  // program by now.
+  for (const std::string& sub : {std::string("a"), std::string("b"), std::string("c")})
+    for (DWORD pid : startedPids(sub)) testkit::EndIfRunningFrom(pid, dir_ / sub, 0);
 }
 
 void LauncherRun::writeConfig(const std::string& text) { testkit::WriteFile(dir_ / "StartUp.ini", text); }
