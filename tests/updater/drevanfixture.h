@@ -88,7 +88,8 @@ inline ProgressShown ReadProgressWindow(HWND progress) {
   return shown;
 }
 
-// Whether a program that the process started (drevan's target) is still running.
+// Whether drevan's target program, started by the process, is still running. Only the target's exe name counts:
+// once drevan has ended, Wine may give its id to another test's program, whose own children are no target.
 inline bool ChildRunning(DWORD parentPid) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return false;
@@ -96,7 +97,8 @@ inline bool ChildRunning(DWORD parentPid) {
   entry.dwSize = sizeof entry;
   bool found = false;
   for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
-    found = entry.th32ParentProcessID == parentPid && entry.th32ProcessID != parentPid;
+    found = entry.th32ParentProcessID == parentPid && entry.th32ProcessID != parentPid &&
+            lstrcmpiA(entry.szExeFile, "drevan_target.exe") == 0;
   CloseHandle(snapshot);
   return found;
 }
