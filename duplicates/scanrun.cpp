@@ -51,8 +51,7 @@ struct ScanState {
   ImageStore images;
   std::vector<CharacterRecord> characters;
   std::vector<WarehouseRecord> warehouses;
-  size_t entryCount = 0;          // slots whose serial takes part in the scan, counted while loading
-  std::vector<uint32_t> keys;     // every entry's sort key, sorted once collected
+  std::vector<uint32_t> keys;     // every entry's sort key, sorted as they are collected
   std::vector<FoundItem> copies;  // the entries whose key occurs more than once
   unsigned long dupeCount = 0;
 };
@@ -145,11 +144,8 @@ void LoadRows(ScanState& s, const char* label, const char* statement, const char
 PackedImage ReadImage(ScanState& s, const char* column, size_t slots) {
   const std::string& stored = s.command->Field(column).AsBinary();
   if (!TakesStoredValue(stored.size(), slots * kItemSize)) return PackedImage();
-  size_t entries = 0;
-  const PackedImage image =
-      s.images.Keep(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots, entries);
-  s.entryCount += entries;
-  return image;
+  size_t entries;  // the sort keys are counted when they are collected
+  return s.images.Keep(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots, entries);
 }
 
 void LoadInventories(ScanState& s) {
@@ -172,12 +168,15 @@ void LoadWarehouses(ScanState& s) {
   });
 }
 
+// Collects the entries' sort keys and sorts them.
 void SortEntries(ScanState& s) {
   printf("sorting...(this can take a looong while)");
   ProgressDisplay progress;
   progress.Mark();
   corekit::ScopeExit flush([&] { progress.Flush(); });
-  const uint32_t comparisons = SortKeys(s.keys, [&](uint32_t count) { progress.Set("%lld sort comparitions", count); });
+  uint32_t comparisons = 0;
+  s.keys = CollectSortedKeys(
+      s.warehouses, s.characters, [&](uint32_t count) { progress.Set("%lld sort comparitions", count); }, comparisons);
   if (comparisons > 0) progress.Set("%lld sort comparitions", comparisons);
 }
 
@@ -342,7 +341,6 @@ int Run() {
   printf("\n");
   LoadWarehouses(s);
   printf("\n");
-  s.keys = CollectSortKeys(s.warehouses, s.characters, s.entryCount);
   SortEntries(s);
   printf("\n");
   CheckEntries(s);
