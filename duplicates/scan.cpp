@@ -52,7 +52,7 @@ class KeySorter {
       return;
     }
     if (n <= kBufferedUpTo) {
-      SortBuffered(keys, n, shift + 8);
+      SortBuffered(keys, n);
       return;
     }
     size_t count[256] = {}, start[256], next[256];
@@ -79,9 +79,14 @@ class KeySorter {
   static const size_t kBufferedUpTo = 1 << 17;  // 512 KiB of keys, and as much buffer: both stay in the cache
   static const int kMaxDigitBits = 12;
 
-  // Sorts n keys that agree above their low `bits` bits: one stable pass through the buffer for each digit of
-  // those bits, the least significant first; a digit that all keys share needs no pass.
-  void SortBuffered(uint32_t* keys, size_t n, int bits) {
+  // Sorts n keys through the buffer: one stable pass for each digit of the bits in which they differ, the least
+  // significant first. Keys that count up share their high bits, so those need no pass.
+  void SortBuffered(uint32_t* keys, size_t n) {
+    uint32_t differ = 0;
+    for (size_t i = 1; i < n; ++i) differ |= keys[i] ^ keys[0];
+    if (differ == 0) return;
+    const int low = __builtin_ctz(differ);
+    const int bits = 32 - __builtin_clz(differ) - low;
     const int passes = (bits + kMaxDigitBits - 1) / kMaxDigitBits;
     const int digitBits = (bits + passes - 1) / passes;
     const uint32_t digitMask = (uint32_t(1) << digitBits) - 1;
@@ -90,11 +95,10 @@ class KeySorter {
     uint32_t* from = keys;
     uint32_t* to = buffer_.data();
     for (int pass = 0; pass < passes; ++pass) {
-      const int shift = pass * digitBits;
+      const int shift = low + pass * digitBits;
       uint32_t* next = counts_;
       std::fill(next, next + digits, 0);
       for (size_t i = 0; i < n; ++i) ++next[(from[i] >> shift) & digitMask];
-      if (next[(from[0] >> shift) & digitMask] == n) continue;
       for (uint32_t d = 0, at = 0; d < digits; ++d) {
         const uint32_t count = next[d];
         next[d] = at;

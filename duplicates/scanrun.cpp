@@ -119,8 +119,8 @@ int CountRows(odbc::Command& cmd, const char* statement, const char* column) {
   return count;
 }
 
-// One load: its label and in-place count, the statement, and onRow(r) for each row r it delivers, at most
-// count of them (rows added after the count are not stored: the records hold exactly the counted rows).
+// One load: its label and in-place count, the statement, and onRow() for each row it delivers, at most count
+// of them (rows added after the count are not stored: the records hold exactly the counted rows).
 template <typename OnRow>
 void LoadRows(ScanState& s, const char* label, const char* statement, const char* imageColumn, int count, OnRow onRow) {
   printf("%s", label);
@@ -133,11 +133,22 @@ void LoadRows(ScanState& s, const char* label, const char* statement, const char
   if (!cmd.IsResultSet()) return;
   cmd.ReadAsBinary(imageColumn);
   for (int r = 0; r < count && cmd.FetchNext();) {
-    onRow(r);
+    onRow();
     ++r;
     progress.Set("%lld/%lld", r, count);
   }
   cmd.Close();
+}
+
+// Records for count rows, made as the rows come (the memory is written once, while the row is at hand), the
+// records of rows that do not come left empty.
+template <typename Record, typename Load>
+void LoadRecords(std::vector<Record>& records, int count, Load load) {
+  const size_t size = count > 0 ? count : 0;
+  records.clear();
+  records.reserve(size);
+  load([&records]() -> Record& { return records.emplace_back(); });
+  records.resize(size);
 }
 
 // The current row's image, packed into the store when its stored value is taken.
@@ -149,22 +160,24 @@ PackedImage ReadImage(ScanState& s, const char* column, size_t slots) {
 }
 
 void LoadInventories(ScanState& s) {
-  s.characters.assign(s.characterCount > 0 ? s.characterCount : 0, CharacterRecord());
-  LoadRows(s, "getting inventories...", "select AccountID, Name, Inventory from character", "Inventory",
-           s.characterCount, [&](int r) {
-             CharacterRecord& record = s.characters[r];
-             record.AccountID = s.command->Field("AccountID").AsString();
-             record.Name = s.command->Field("Name").AsString();
-             record.Inventory = ReadImage(s, "Inventory", kInventorySlots);
-           });
+  LoadRecords(s.characters, s.characterCount, [&](auto next) {
+    LoadRows(s, "getting inventories...", "select AccountID, Name, Inventory from character", "Inventory",
+             s.characterCount, [&] {
+               CharacterRecord& record = next();
+               record.AccountID = s.command->Field("AccountID").AsString();
+               record.Name = s.command->Field("Name").AsString();
+               record.Inventory = ReadImage(s, "Inventory", kInventorySlots);
+             });
+  });
 }
 
 void LoadWarehouses(ScanState& s) {
-  s.warehouses.assign(s.accountCount > 0 ? s.accountCount : 0, WarehouseRecord());
-  LoadRows(s, "getting vaults...", "select AccountID, Items from warehouse", "Items", s.accountCount, [&](int r) {
-    WarehouseRecord& record = s.warehouses[r];
-    record.AccountID = s.command->Field("AccountID").AsString();
-    record.Items = ReadImage(s, "Items", kWarehouseSlots);
+  LoadRecords(s.warehouses, s.accountCount, [&](auto next) {
+    LoadRows(s, "getting vaults...", "select AccountID, Items from warehouse", "Items", s.accountCount, [&] {
+      WarehouseRecord& record = next();
+      record.AccountID = s.command->Field("AccountID").AsString();
+      record.Items = ReadImage(s, "Items", kWarehouseSlots);
+    });
   });
 }
 
