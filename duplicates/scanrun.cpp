@@ -347,8 +347,10 @@ int Run() {
 
   s.accountCount = CountRows(command, "select count(*) as usercount from warehouse", "usercount");
   printf("Accounts: %d\r\n", s.accountCount);
+  fflush(stdout);
   s.characterCount = CountRows(command, "select count(*) as charcount from character", "charcount");
   printf("Characters: %d\r\n\n", s.characterCount);
+  fflush(stdout);
 
   LoadInventories(s);
   printf("\n");
@@ -367,6 +369,7 @@ int Run() {
 }  // namespace
 
 int RunScan() {
+  BufferStandardOutput();
   std::string message;
   try {
     return Run();
