@@ -9,6 +9,11 @@ const ULONGLONG kRefreshMs = 100;
 
 }  // namespace
 
+void BufferStandardOutput() {
+  static char buffer[4096];
+  setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+}
+
 COORD MarkProgressPosition() {
   fflush(stdout);
   CONSOLE_SCREEN_BUFFER_INFO info{};

@@ -5,6 +5,11 @@
 // display simply appends its blanks and its text.
 namespace tarnby {
 
+// Standard output kept in a buffer that each flush writes at once. The runtime writes a console's unbuffered
+// output a character at a time, and under some consoles each write takes about half a millisecond: one display
+// of 61 blanks and its text took over 40 ms. Call before the first output; everything written reaches the console
+// at the next flush, which every display and every cursor position read makes first.
+void BufferStandardOutput();
 COORD MarkProgressPosition();
 // Moves to the position, clears with 61 blanks, moves back and writes the text; the cursor stays behind it.
 void ShowInPlace(COORD position, const char* text);

@@ -1,6 +1,7 @@
 #include "scan.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "imagepack.h"
 #include "itemrules.h"
@@ -28,15 +29,30 @@ void ForEachEntry(const std::vector<WarehouseRecord>& warehouses, const std::vec
                  [&](size_t s, const uint8_t* item) { visit(0, c, s, item); });
 }
 
-// An in-place radix sort on the key's bytes, most significant first (no second array: the keys are most of
-// the run's memory), finishing small ranges by insertion, which makes the comparisons counted.
+// Calls visit(key) for the sort key of every entry.
+template <typename Visit>
+void ForEachKey(const std::vector<WarehouseRecord>& warehouses, const std::vector<CharacterRecord>& characters,
+                Visit visit) {
+  ForEachEntry(warehouses, characters, [&](int, size_t, size_t, const uint8_t* item) { visit(ItemSortKey(item)); });
+}
+
+// A radix sort on the key's bytes, most significant first. A range that fits a small buffer is finished there
+// by passes over its lower bits, least significant first (the keys of millions of entries go into ranges of a
+// few ten thousand); a larger one is split in place by its next byte (no second array for all the keys: they
+// are most of the run's memory). Ranges of a few keys are finished by insertion, which makes the comparisons
+// counted.
 class KeySorter {
  public:
   explicit KeySorter(const std::function<void(uint32_t)>& onProgress) : onProgress_(onProgress) {}
 
+  // Sorts n keys that agree above bit shift + 8 (shift 24: the whole key).
   void Sort(uint32_t* keys, size_t n, int shift) {
     if (n < kInsertionBelow) {
       Insert(keys, n);
+      return;
+    }
+    if (n <= kBufferedUpTo) {
+      SortBuffered(keys, n);
       return;
     }
     size_t count[256] = {}, start[256], next[256];
@@ -60,6 +76,39 @@ class KeySorter {
 
  private:
   static const size_t kInsertionBelow = 32;
+  static const size_t kBufferedUpTo = 1 << 17;  // 512 KiB of keys, and as much buffer: both stay in the cache
+  static const int kMaxDigitBits = 12;
+
+  // Sorts n keys through the buffer: one stable pass for each digit of the bits in which they differ, the least
+  // significant first. Keys that count up share their high bits, so those need no pass.
+  void SortBuffered(uint32_t* keys, size_t n) {
+    uint32_t differ = 0;
+    for (size_t i = 1; i < n; ++i) differ |= keys[i] ^ keys[0];
+    if (differ == 0) return;
+    const int low = __builtin_ctz(differ);
+    const int bits = 32 - __builtin_clz(differ) - low;
+    const int passes = (bits + kMaxDigitBits - 1) / kMaxDigitBits;
+    const int digitBits = (bits + passes - 1) / passes;
+    const uint32_t digitMask = (uint32_t(1) << digitBits) - 1;
+    const size_t digits = size_t(1) << digitBits;
+    if (buffer_.size() < n) buffer_.resize(n);
+    uint32_t* from = keys;
+    uint32_t* to = buffer_.data();
+    for (int pass = 0; pass < passes; ++pass) {
+      const int shift = low + pass * digitBits;
+      uint32_t* next = counts_;
+      std::fill(next, next + digits, 0);
+      for (size_t i = 0; i < n; ++i) ++next[(from[i] >> shift) & digitMask];
+      for (uint32_t d = 0, at = 0; d < digits; ++d) {
+        const uint32_t count = next[d];
+        next[d] = at;
+        at += count;
+      }
+      for (size_t i = 0; i < n; ++i) to[next[(from[i] >> shift) & digitMask]++] = from[i];
+      std::swap(from, to);
+    }
+    if (from != keys) std::memcpy(keys, from, n * sizeof *keys);
+  }
 
   bool Less(uint32_t a, uint32_t b) {
     if ((++comparisons_ & 0xFFFF) == 0) onProgress_(comparisons_);
@@ -77,6 +126,8 @@ class KeySorter {
 
   const std::function<void(uint32_t)>& onProgress_;
   uint32_t comparisons_ = 0;
+  std::vector<uint32_t> buffer_;
+  uint32_t counts_[1 << kMaxDigitBits];
 };
 
 // A quick test that a key is none of a few: a bit per hash of the key.
@@ -109,6 +160,23 @@ uint32_t SortKeys(std::vector<uint32_t>& keys, const std::function<void(uint32_t
   KeySorter sorter(onProgress);
   sorter.Sort(keys.data(), keys.size(), 24);
   return sorter.comparisons();
+}
+
+std::vector<uint32_t> CollectSortedKeys(const std::vector<WarehouseRecord>& warehouses,
+                                        const std::vector<CharacterRecord>& characters,
+                                        const std::function<void(uint32_t)>& onProgress, uint32_t& comparisons) {
+  // One walk counts the keys of each most significant byte, the next puts every key into the range of its byte.
+  size_t start[257] = {};
+  ForEachKey(warehouses, characters, [&](uint32_t key) { ++start[(key >> 24) + 1]; });
+  for (size_t d = 0; d < 256; ++d) start[d + 1] += start[d];
+  std::vector<uint32_t> keys(start[256]);
+  size_t next[256];
+  std::copy(start, start + 256, next);
+  ForEachKey(warehouses, characters, [&](uint32_t key) { keys[next[key >> 24]++] = key; });
+  KeySorter sorter(onProgress);
+  for (size_t d = 0; d < 256; ++d) sorter.Sort(keys.data() + start[d], start[d + 1] - start[d], 16);
+  comparisons = sorter.comparisons();
+  return keys;
 }
 
 std::vector<FoundItem> CollectCopies(const std::vector<uint32_t>& sortedKeys,

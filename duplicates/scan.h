@@ -11,14 +11,21 @@
 namespace tarnby {
 
 // The sort key of every entry: warehouse rows first, then character rows, each in row order and, within a
-// row, in slot order. expected: the number of entries as counted while loading, so that the array (most of
-// the run's memory) is created at its size at once; any number works.
+// row, in slot order. expected: the number of entries where it is known, so that the array is created at its
+// size at once; any number works.
 std::vector<uint32_t> CollectSortKeys(const std::vector<WarehouseRecord>& warehouses,
                                       const std::vector<CharacterRecord>& characters, size_t expected);
 
 // Sorts ascending. Returns the number of comparisons made; onProgress hears the running count now and then
 // (every 65536 comparisons), so a display can follow without slowing the sort.
 uint32_t SortKeys(std::vector<uint32_t>& keys, const std::function<void(uint32_t)>& onProgress);
+
+// The sort key of every entry, sorted ascending: what SortKeys makes of CollectSortKeys, but collected straight
+// into the range of each key's most significant byte, so that no pass has to move the keys across the whole
+// array. comparisons and onProgress as for SortKeys.
+std::vector<uint32_t> CollectSortedKeys(const std::vector<WarehouseRecord>& warehouses,
+                                        const std::vector<CharacterRecord>& characters,
+                                        const std::function<void(uint32_t)>& onProgress, uint32_t& comparisons);
 
 // The entries whose key occurs more than once among the sorted keys, sorted by key, then by first byte,
 // then in collection order, so every copy of one item lies next to the others.

@@ -51,8 +51,7 @@ struct ScanState {
   ImageStore images;
   std::vector<CharacterRecord> characters;
   std::vector<WarehouseRecord> warehouses;
-  size_t entryCount = 0;          // slots whose serial takes part in the scan, counted while loading
-  std::vector<uint32_t> keys;     // every entry's sort key, sorted once collected
+  std::vector<uint32_t> keys;     // every entry's sort key, sorted as they are collected
   std::vector<FoundItem> copies;  // the entries whose key occurs more than once
   unsigned long dupeCount = 0;
 };
@@ -120,8 +119,8 @@ int CountRows(odbc::Command& cmd, const char* statement, const char* column) {
   return count;
 }
 
-// One load: its label and in-place count, the statement, and onRow(r) for each row r it delivers, at most
-// count of them (rows added after the count are not stored: the records hold exactly the counted rows).
+// One load: its label and in-place count, the statement, and onRow() for each row it delivers, at most count
+// of them (rows added after the count are not stored: the records hold exactly the counted rows).
 template <typename OnRow>
 void LoadRows(ScanState& s, const char* label, const char* statement, const char* imageColumn, int count, OnRow onRow) {
   printf("%s", label);
@@ -134,50 +133,63 @@ void LoadRows(ScanState& s, const char* label, const char* statement, const char
   if (!cmd.IsResultSet()) return;
   cmd.ReadAsBinary(imageColumn);
   for (int r = 0; r < count && cmd.FetchNext();) {
-    onRow(r);
+    onRow();
     ++r;
     progress.Set("%lld/%lld", r, count);
   }
   cmd.Close();
 }
 
+// Records for count rows, made as the rows come (the memory is written once, while the row is at hand), the
+// records of rows that do not come left empty.
+template <typename Record, typename Load>
+void LoadRecords(std::vector<Record>& records, int count, Load load) {
+  const size_t size = count > 0 ? count : 0;
+  records.clear();
+  records.reserve(size);
+  load([&records]() -> Record& { return records.emplace_back(); });
+  records.resize(size);
+}
+
 // The current row's image, packed into the store when its stored value is taken.
 PackedImage ReadImage(ScanState& s, const char* column, size_t slots) {
   const std::string& stored = s.command->Field(column).AsBinary();
   if (!TakesStoredValue(stored.size(), slots * kItemSize)) return PackedImage();
-  size_t entries = 0;
-  const PackedImage image =
-      s.images.Keep(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots, entries);
-  s.entryCount += entries;
-  return image;
+  size_t entries;  // the sort keys are counted when they are collected
+  return s.images.Keep(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots, entries);
 }
 
 void LoadInventories(ScanState& s) {
-  s.characters.assign(s.characterCount > 0 ? s.characterCount : 0, CharacterRecord());
-  LoadRows(s, "getting inventories...", "select AccountID, Name, Inventory from character", "Inventory",
-           s.characterCount, [&](int r) {
-             CharacterRecord& record = s.characters[r];
-             record.AccountID = s.command->Field("AccountID").AsString();
-             record.Name = s.command->Field("Name").AsString();
-             record.Inventory = ReadImage(s, "Inventory", kInventorySlots);
-           });
-}
-
-void LoadWarehouses(ScanState& s) {
-  s.warehouses.assign(s.accountCount > 0 ? s.accountCount : 0, WarehouseRecord());
-  LoadRows(s, "getting vaults...", "select AccountID, Items from warehouse", "Items", s.accountCount, [&](int r) {
-    WarehouseRecord& record = s.warehouses[r];
-    record.AccountID = s.command->Field("AccountID").AsString();
-    record.Items = ReadImage(s, "Items", kWarehouseSlots);
+  LoadRecords(s.characters, s.characterCount, [&](auto next) {
+    LoadRows(s, "getting inventories...", "select AccountID, Name, Inventory from character", "Inventory",
+             s.characterCount, [&] {
+               CharacterRecord& record = next();
+               record.AccountID = s.command->Field("AccountID").AsString();
+               record.Name = s.command->Field("Name").AsString();
+               record.Inventory = ReadImage(s, "Inventory", kInventorySlots);
+             });
   });
 }
 
+void LoadWarehouses(ScanState& s) {
+  LoadRecords(s.warehouses, s.accountCount, [&](auto next) {
+    LoadRows(s, "getting vaults...", "select AccountID, Items from warehouse", "Items", s.accountCount, [&] {
+      WarehouseRecord& record = next();
+      record.AccountID = s.command->Field("AccountID").AsString();
+      record.Items = ReadImage(s, "Items", kWarehouseSlots);
+    });
+  });
+}
+
+// Collects the entries' sort keys and sorts them.
 void SortEntries(ScanState& s) {
   printf("sorting...(this can take a looong while)");
   ProgressDisplay progress;
   progress.Mark();
   corekit::ScopeExit flush([&] { progress.Flush(); });
-  const uint32_t comparisons = SortKeys(s.keys, [&](uint32_t count) { progress.Set("%lld sort comparitions", count); });
+  uint32_t comparisons = 0;
+  s.keys = CollectSortedKeys(
+      s.warehouses, s.characters, [&](uint32_t count) { progress.Set("%lld sort comparitions", count); }, comparisons);
   if (comparisons > 0) progress.Set("%lld sort comparitions", comparisons);
 }
 
@@ -335,14 +347,15 @@ int Run() {
 
   s.accountCount = CountRows(command, "select count(*) as usercount from warehouse", "usercount");
   printf("Accounts: %d\r\n", s.accountCount);
+  fflush(stdout);
   s.characterCount = CountRows(command, "select count(*) as charcount from character", "charcount");
   printf("Characters: %d\r\n\n", s.characterCount);
+  fflush(stdout);
 
   LoadInventories(s);
   printf("\n");
   LoadWarehouses(s);
   printf("\n");
-  s.keys = CollectSortKeys(s.warehouses, s.characters, s.entryCount);
   SortEntries(s);
   printf("\n");
   CheckEntries(s);
@@ -356,6 +369,7 @@ int Run() {
 }  // namespace
 
 int RunScan() {
+  BufferStandardOutput();
   std::string message;
   try {
     return Run();

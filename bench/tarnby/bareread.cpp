@@ -1,5 +1,5 @@
-// The floor tarnby is measured against: the same connection and SELECTs, fetching every image and
-// doing nothing with it.
+// The floor tarnby is measured against: the same connection and SELECTs, fetching every column of every row
+// whole (the images as binary, as tarnby reads them) and doing nothing with it.
 //   tarnby_bareread <database as tarnby.ini names it>
 #include <cstdio>
 #include <string>
@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     unsigned long long rows = 0, bytes = 0;
     cmd.SetCommandText("select AccountID, Name, Inventory from character");
     cmd.Execute();
+    cmd.ReadAsBinary("Inventory");  // as tarnby reads it, whatever type the driver reports
     while (cmd.FetchNext()) {
       ++rows;
       bytes += cmd.Field("AccountID").AsString().size() + cmd.Field("Name").AsString().size() +
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     }
     cmd.SetCommandText("select AccountID, Items from warehouse");
     cmd.Execute();
+    cmd.ReadAsBinary("Items");
     while (cmd.FetchNext()) {
       ++rows;
       bytes += cmd.Field("AccountID").AsString().size() + cmd.Field("Items").AsBinary().size();

@@ -8,6 +8,8 @@
 # 1. Nothing to wipe: tarnby against a bare read of the same rows through the same ODBC path, both reading
 #    row by row (StepAPI=1). Goals: tarnby at most 1.3x the bare read; peak memory of the whole process under
 #    256 MiB. tarnby's own share is its peak less the bare read's (the runtime and the driver).
+#    Both also run on a console of their own, where tarnby's progress displays are written (the figures above
+#    have their output sent to a file).
 # 2. With pairs: every wiped copy is one update and one commit, so the disk's sync decides; shown on its own,
 #    with a full sync of every commit and with the write-ahead log (synchronous NORMAL), not as a ratio.
 #
@@ -103,6 +105,31 @@ for ((i = 1; i <= runs; i++)); do
   fi
 done
 
+# The same on a console of the programs' own, as the user runs them: tarnby's displays are written there in place.
+# Timed inside Wine by the program that makes the console.
+console_run() {  # label, program...
+  local label=$1
+  shift
+  if ! ODBCINI="$work/reading.ini" "$wine" "$bin/tarnby_consolerun.exe" "$@" </dev/null >"$label.out" 2>&1; then
+    echo "$label failed:" >&2
+    tail -n 5 "$label.out" >&2
+    exit 1
+  fi
+  wall=$(tail -n 1 "$label.out")
+}
+con_bare="" con_scan="" con_ratios=""
+for ((i = 1; i <= runs; i++)); do
+  fresh clean.db
+  console_run "conbare$i" "$bin/tarnby_bareread.exe" game.db
+  bw=$wall con_bare+=" $wall"
+  console_run "conscan$i" "$bin/tarnby.exe"
+  con_scan+=" $wall" con_ratios+=" $(ratio "$wall" "$bw")"
+  if [ -f tarnby.log ]; then
+    echo "tarnby found pairs in the database that should have none" >&2
+    exit 1
+  fi
+done
+
 m() { median <<<"$1"; }
 least() { tr ' ' '\n' <<<"$1" | grep . | sort -n | head -n 1; }
 echo "medians of $runs runs; $characters characters, $warehouses warehouses; reading with: ${read_options:-(nothing)}"
@@ -113,6 +140,7 @@ echo "  against the bare read: wall $(m "$wall_ratios")x, cpu $(m "$cpu_ratios")
 # A busy machine only ever adds time: the fastest runs show each program's own cost best.
 echo "  fastest runs:          bare $(least "$bare_wall") s, tarnby $(least "$scan_wall") s," \
   "$(ratio "$(least "$scan_wall")" "$(least "$bare_wall")")x"
+echo "on a console:            bare $(m "$con_bare") s, tarnby $(m "$con_scan") s, $(m "$con_ratios")x  (ratios:$con_ratios)"
 for setup in fullsync wal; do
   label="full sync"
   [ "$setup" = wal ] && label="write-ahead log"

@@ -142,4 +142,41 @@ TEST(ImagePack, RoundTripKeepsEveryByte) {
   EXPECT_EQ(tarnby::kWarehouseSlots / 4, sizes[1]);  // the map alone
 }
 
+// Every length a value can have, so that it ends before, inside and at the end of each of a row of slots of every
+// kind: the packed image gives back the image the value fills, and counts the slots that take part in the scan.
+TEST(ImagePack, ValuesOfEveryLengthRoundTrip) {
+  const std::vector<uint8_t> kinds[] = {
+      std::vector<uint8_t>(kItemSize, 0x00),  std::vector<uint8_t>(kItemSize, 0xFF),
+      Record(1, 0, 0, 1, 2),                  Record(1, 0, 0, 0, 0),
+      Record(1, 0xFF, 0xFF, 0xFF, 0xFF),      Record(0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF),
+      Record(0, 0, 0, 0, 0, 0),               Record(0, 0, 0, 0, 1, 0),
+  };
+  for (size_t slots : {tarnby::kInventorySlots, tarnby::kWarehouseSlots}) {
+    std::vector<uint8_t> full;
+    for (size_t s = 0; s < slots; ++s) {
+      const std::vector<uint8_t>& kind = kinds[(s * 5 + s / 8) % 8];
+      full.insert(full.end(), kind.begin(), kind.end());
+    }
+    for (size_t length = 1; length <= full.size(); ++length) {
+      std::vector<uint8_t> image(full.begin(), full.begin() + length);
+      image.resize(full.size(), 0);
+      size_t scanned = 0, kept = 0;
+      for (size_t s = 0; s < slots; ++s) {
+        const uint8_t* r = image.data() + s * kItemSize;
+        scanned += tarnby::TakesPartInScan(tarnby::ItemSerial(r));
+        kept += std::count(r, r + kItemSize, 0x00) != kItemSize && std::count(r, r + kItemSize, 0xFF) != kItemSize;
+      }
+      std::vector<uint8_t> packed(tarnby::MaxPackedSize(slots));
+      size_t entries = 99;
+      const size_t size = tarnby::PackImage(image.data(), length, slots, packed.data(), entries);
+      const bool allZero = std::count(image.begin(), image.end(), 0x00) == static_cast<long>(image.size());
+      ASSERT_EQ(allZero ? 0 : (slots + 3) / 4 + kept * kItemSize, size) << slots << " slots, length " << length;
+      ASSERT_EQ(scanned, entries) << slots << " slots, length " << length;
+      std::vector<uint8_t> unpacked(image.size(), 0x55);
+      tarnby::UnpackImage(packed.data(), size, unpacked.data(), slots);
+      ASSERT_EQ(image, unpacked) << slots << " slots, length " << length;
+    }
+  }
+}
+
 }  // namespace

@@ -179,4 +179,46 @@ TEST(Sorting, KeysEndInOrderAndComparisonsAreCounted) {
   }
 }
 
+// The run collects its keys straight into sorted order: the same keys, in the same order, as sorting them after
+// collecting them in collection order.
+TEST(Sorting, KeysCollectedSortedAreTheCollectedKeysSorted) {
+  struct Case {
+    const char* what;
+    std::vector<WarehouseRecord> warehouses;
+    std::vector<CharacterRecord> characters;
+  };
+  // Warehouses filled with items whose serials are made by serialOf(i).
+  auto filled = [](size_t items, uint32_t (*serialOf)(uint32_t)) {
+    std::vector<WarehouseRecord> rows;
+    for (uint32_t i = 0; i < items; i += tarnby::kWarehouseSlots) {
+      std::vector<Placed> placed;
+      for (uint32_t s = 0; s < tarnby::kWarehouseSlots && i + s < items; ++s)
+        placed.push_back({s, static_cast<uint8_t>(i + s), serialOf(i + s)});
+      rows.push_back({Image(tarnby::kWarehouseSlots, placed), "w"});
+    }
+    return rows;
+  };
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"rows without entries", {{tarnby::PackedImage(), "w"}}, {Character({{0, 1, 0}, {1, 1, 0xFFFFFFFF}})}},
+      {"a few, repeated",
+       {{Image(tarnby::kWarehouseSlots, {{0, 1, 0x500}, {119, 2, 0x102}}), "w"}},
+       {Character({{3, 1, 0x201}, {4, 1, 0x500}}), Character({{75, 9, 0x102}})}},
+      // Serials counting up, the most significant byte of their keys spread: small ranges.
+      {"spread", filled(300000, [](uint32_t i) { return 0x100 + i * 7; }), {}},
+      // Every key with one most significant byte, many of them twice: one range too large for the buffer.
+      {"crowded", filled(200000, [](uint32_t i) { return ((0x1000 + i % 150000) << 8) | 0x42; }), {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> expected = tarnby::CollectSortKeys(c.warehouses, c.characters, 0);
+    std::sort(expected.begin(), expected.end());
+    uint32_t comparisons = 99, lastHeard = 0;
+    EXPECT_EQ(expected,
+              tarnby::CollectSortedKeys(
+                  c.warehouses, c.characters, [&](uint32_t count) { lastHeard = count; }, comparisons))
+        << c.what;
+    EXPECT_LE(lastHeard, comparisons) << c.what;
+  }
+}
+
 }  // namespace
