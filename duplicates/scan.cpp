@@ -148,11 +148,9 @@ class KeyFilter {
 }  // namespace
 
 std::vector<uint32_t> CollectSortKeys(const std::vector<WarehouseRecord>& warehouses,
-                                      const std::vector<CharacterRecord>& characters, size_t expected) {
+                                      const std::vector<CharacterRecord>& characters) {
   std::vector<uint32_t> keys;
-  keys.reserve(expected);
-  ForEachEntry(warehouses, characters,
-               [&](int, size_t, size_t, const uint8_t* item) { keys.push_back(ItemSortKey(item)); });
+  ForEachKey(warehouses, characters, [&](uint32_t key) { keys.push_back(key); });
   return keys;
 }
 

@@ -10,11 +10,11 @@
 // few whose key occurs more than once are looked at again in full.
 namespace tarnby {
 
-// The sort key of every entry: warehouse rows first, then character rows, each in row order and, within a
-// row, in slot order. expected: the number of entries where it is known, so that the array is created at its
-// size at once; any number works.
+// The sort key of every entry in collection order: warehouse rows first, then character rows, each in row order
+// and, within a row, in slot order. The run collects its keys sorted at once (CollectSortedKeys); this is the
+// order that ties among equal keys follow.
 std::vector<uint32_t> CollectSortKeys(const std::vector<WarehouseRecord>& warehouses,
-                                      const std::vector<CharacterRecord>& characters, size_t expected);
+                                      const std::vector<CharacterRecord>& characters);
 
 // Sorts ascending. Returns the number of comparisons made; onProgress hears the running count now and then
 // (every 65536 comparisons), so a display can follow without slowing the sort.

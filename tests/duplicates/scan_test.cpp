@@ -47,11 +47,17 @@ CharacterRecord Character(const std::vector<Placed>& items) {
 using Where = std::tuple<int, int, int>;
 Where At(const FoundItem& e) { return Where(e.inWarehouse, e.row, e.slot); }
 
+// The entries' keys as the run collects them.
+std::vector<uint32_t> SortedKeys(const std::vector<WarehouseRecord>& warehouses,
+                                 const std::vector<CharacterRecord>& characters) {
+  uint32_t comparisons = 0;
+  return tarnby::CollectSortedKeys(warehouses, characters, [](uint32_t) {}, comparisons);
+}
+
 // The pairs of a run over these rows, in the order they are handled.
 std::vector<std::pair<Where, Where>> Pairs(const std::vector<WarehouseRecord>& warehouses,
                                            const std::vector<CharacterRecord>& characters) {
-  std::vector<uint32_t> keys = tarnby::CollectSortKeys(warehouses, characters, 0);
-  tarnby::SortKeys(keys, [](uint32_t) {});
+  const std::vector<uint32_t> keys = SortedKeys(warehouses, characters);
   const std::vector<FoundItem> copies = tarnby::CollectCopies(keys, warehouses, characters);
   std::vector<std::pair<Where, Where>> pairs;
   tarnby::CheckDupes(
@@ -74,7 +80,7 @@ TEST(Collect, WarehousesFirstThenCharactersInRowAndSlotOrder) {
       Character({{0, 2, 0x21}}),
   };
   EXPECT_EQ((std::vector<uint32_t>{Key(0x11), Key(0x10), Key(0x20), Key(0x21)}),
-            tarnby::CollectSortKeys(warehouses, characters, 0));
+            tarnby::CollectSortKeys(warehouses, characters));
 }
 
 // Only entries whose key occurs more than once are looked at again: by key, first byte, then collection order.
@@ -84,8 +90,7 @@ TEST(Collect, CopiesOfRepeatedKeysOnly) {
       Character({{1, 1, 0x500}, {2, 1, 0x700}}),
       Character({{3, 1, 0x600}, {4, 3, 0x800}}),
   };
-  std::vector<uint32_t> keys = tarnby::CollectSortKeys(warehouses, characters, 0);
-  tarnby::SortKeys(keys, [](uint32_t) {});
+  const std::vector<uint32_t> keys = SortedKeys(warehouses, characters);
   const std::vector<FoundItem> copies = tarnby::CollectCopies(keys, warehouses, characters);
   std::vector<std::tuple<uint32_t, int, Where>> got;
   for (const FoundItem& e : copies) got.emplace_back(tarnby::SerialOf(e), e.firstByte, At(e));
@@ -133,8 +138,7 @@ TEST(Pairing, WarehouseCopyComesBeforeInventoryCopy) {
 TEST(Pairing, PassesRunFromZeroToN) {
   // Keys in sorted order: 0x01000000 (serial 1), 0x02000000 (serial 2) twice, 0x03000000 (serial 3).
   std::vector<CharacterRecord> characters = {Character({{0, 1, 3}, {1, 1, 2}}), Character({{0, 1, 1}, {1, 1, 2}})};
-  std::vector<uint32_t> keys = tarnby::CollectSortKeys({}, characters, 0);
-  tarnby::SortKeys(keys, [](uint32_t) {});
+  const std::vector<uint32_t> keys = SortedKeys({}, characters);
   const std::vector<FoundItem> copies = tarnby::CollectCopies(keys, {}, characters);
   std::vector<std::string> events;
   tarnby::CheckDupes(
@@ -210,7 +214,7 @@ TEST(Sorting, KeysCollectedSortedAreTheCollectedKeysSorted) {
       {"crowded", filled(200000, [](uint32_t i) { return ((0x1000 + i % 150000) << 8) | 0x42; }), {}},
   };
   for (const Case& c : cases) {
-    std::vector<uint32_t> expected = tarnby::CollectSortKeys(c.warehouses, c.characters, 0);
+    std::vector<uint32_t> expected = tarnby::CollectSortKeys(c.warehouses, c.characters);
     std::sort(expected.begin(), expected.end());
     uint32_t comparisons = 99, lastHeard = 0;
     EXPECT_EQ(expected,
