@@ -205,6 +205,25 @@ TEST_F(DorrowWindowPg, ExitInTheMiddleOfATickEndsTheProgramWithWhatWasCommittedK
   EXPECT_EQ(350, db_->Row("Late" + std::to_string(kLateCharacters - 1))->level);
 }
 
+TEST_F(DorrowWindowPg, ExitInTheMiddleOfTheBatchEndsTheProgramWithWhatWasCommittedKept) {
+  AddLateCharacters(*db_);
+  DorrowRun run(ConfigText("MeridalPg", kPgUser, kPgPassword, "300", "0", "1"));
+  run.Start();
+  SlowUpdates(*db_);
+  Click(run.resetChars);  // threshold 0: every character
+  ASSERT_TRUE(run.WaitStatusStartsWith("Reset char: ", 10000)) << run.Status();
+  const std::string shown = run.Status();
+  const std::string head = "Reset char: ", tail = " - Succesfull";
+  ASSERT_EQ(0u, shown.find(head)) << shown;
+  ASSERT_EQ(shown.size() - tail.size(), shown.rfind(tail)) << shown;
+  Post(run.main, WM_COMMAND, kMenuExit, 0);
+  ASSERT_TRUE(run.process().wait(10000)) << "Exit did not end the program in the middle of the batch";
+  EXPECT_EQ(0u, run.process().exitCode());
+  const std::string named = shown.substr(head.size(), shown.size() - head.size() - tail.size());
+  EXPECT_EQ(1, db_->Row(named)->level) << "a reset shown as done was not kept";
+  EXPECT_EQ(350, db_->Row("Late" + std::to_string(kLateCharacters - 1))->level) << "the batch went on after Exit";
+}
+
 TEST_F(DorrowWindowPg, AResetWhoseCommitFailsIsNotShownAsDone) {
   DorrowRun run(ConfigText("MeridalPg", kPgUser, kPgPassword, "300", "0", "0"));
   run.Start();
