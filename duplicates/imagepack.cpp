@@ -19,16 +19,17 @@ inline uint32_t KindOf(const uint8_t* record) {
 
 }  // namespace
 
-size_t PackImage(const uint8_t* stored, size_t length, size_t slots, uint8_t* out, size_t& entries) {
+size_t PackImage(const uint8_t* stored, size_t length, size_t slots, uint8_t* out) {
   // First the map, four slots to a byte; then the stored slots' records, found from the map.
   const size_t mapSize = (slots + 3) / 4;
   const size_t whole = length / kItemSize < slots ? length / kItemSize : slots;  // records the value holds whole
-  uint32_t anyKind = 0;  // stays 0 while every slot is zero
+  // Stays 0 while every slot is zero.
+  uint32_t anyKind = 0;
   size_t s = 0;
   for (; s + 4 <= whole; s += 4) {
     const uint8_t* r = stored + s * kItemSize;
-    const uint32_t four = KindOf(r) | KindOf(r + kItemSize) << 2 | KindOf(r + 2 * kItemSize) << 4 |
-                          KindOf(r + 3 * kItemSize) << 6;
+    const uint32_t four =
+        KindOf(r) | KindOf(r + kItemSize) << 2 | KindOf(r + 2 * kItemSize) << 4 | KindOf(r + 3 * kItemSize) << 6;
     out[s / 4] = static_cast<uint8_t>(four);
     anyKind |= four;
   }
@@ -47,7 +48,6 @@ size_t PackImage(const uint8_t* stored, size_t length, size_t slots, uint8_t* ou
     }
   }
   uint8_t* p = out + mapSize;
-  size_t scanned = 0;
   ForEachStoredSlotOfMap(out, slots, [&](size_t slot) {
     const uint8_t* record = stored + slot * kItemSize;
     uint8_t completed[kItemSize];
@@ -59,9 +59,7 @@ size_t PackImage(const uint8_t* stored, size_t length, size_t slots, uint8_t* ou
     }
     std::memcpy(p, record, kItemSize);
     p += kItemSize;
-    scanned += TakesPartInScan(ItemSerial(record));
   });
-  entries = scanned;
   return anyKind == 0 ? 0 : static_cast<size_t>(p - out);
 }
 

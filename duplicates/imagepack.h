@@ -14,8 +14,8 @@ constexpr size_t MaxPackedSize(size_t slots) { return (slots + 3) / 4 + slots * 
 
 // Packs, in one pass, the image that a stored value fills: its length bytes from offset 0 and zero bytes after
 // them (length at most slots * 10). out has room for MaxPackedSize(slots). Returns the packed size, 0 for an
-// all-zero image; entries receives the number of slots whose serial takes part in the scan.
-size_t PackImage(const uint8_t* stored, size_t length, size_t slots, uint8_t* out, size_t& entries);
+// all-zero image.
+size_t PackImage(const uint8_t* stored, size_t length, size_t slots, uint8_t* out);
 void UnpackImage(const uint8_t* packed, size_t size, uint8_t* image, size_t slots);
 
 enum SlotKind : uint8_t { kZeroSlot = 0, kFilledSlot = 1, kStoredSlot = 2 };

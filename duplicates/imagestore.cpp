@@ -9,11 +9,11 @@ const size_t kBlockSize = 1 << 20;
 
 }  // namespace
 
-PackedImage ImageStore::Keep(const uint8_t* stored, size_t length, size_t slots, size_t& entries) {
+PackedImage ImageStore::Keep(const uint8_t* stored, size_t length, size_t slots) {
   // Packed straight into the store, where it takes only the room it needs.
   Reserve(MaxPackedSize(slots));
   PackedImage image;
-  const size_t size = PackImage(stored, length, slots, blocks_.back().get() + used_, entries);
+  const size_t size = PackImage(stored, length, slots, blocks_.back().get() + used_);
   if (size == 0) return image;
   image.bytes = blocks_.back().get() + used_;
   image.size = static_cast<uint16_t>(size);
@@ -23,8 +23,7 @@ PackedImage ImageStore::Keep(const uint8_t* stored, size_t length, size_t slots,
 
 void ImageStore::Replace(PackedImage& packed, const uint8_t* image, size_t slots) {
   uint8_t repacked[MaxPackedSize(kWarehouseSlots)];
-  size_t entries;
-  const size_t size = PackImage(image, slots * kItemSize, slots, repacked, entries);
+  const size_t size = PackImage(image, slots * kItemSize, slots, repacked);
   if (size > packed.size) {
     packed = Copy(repacked, size);
     return;

@@ -19,7 +19,7 @@ struct PackedImage {
 class ImageStore {
  public:
   // Packs the image that a stored value fills (see PackImage) and keeps it.
-  PackedImage Keep(const uint8_t* stored, size_t length, size_t slots, size_t& entries);
+  PackedImage Keep(const uint8_t* stored, size_t length, size_t slots);
   // Packs a changed image in place of the old one (a wiped slot packs smaller than the item it held).
   void Replace(PackedImage& packed, const uint8_t* image, size_t slots);
 

@@ -45,7 +45,7 @@ class KeySorter {
  public:
   explicit KeySorter(const std::function<void(uint32_t)>& onProgress) : onProgress_(onProgress) {}
 
-  // Sorts n keys that agree above bit shift + 8 (shift 24: the whole key).
+  // Sorts n keys that agree above bit shift + 8 (shift 16: the keys of one most significant byte).
   void Sort(uint32_t* keys, size_t n, int shift) {
     if (n < kInsertionBelow) {
       Insert(keys, n);
@@ -146,19 +146,6 @@ class KeyFilter {
 };
 
 }  // namespace
-
-std::vector<uint32_t> CollectSortKeys(const std::vector<WarehouseRecord>& warehouses,
-                                      const std::vector<CharacterRecord>& characters) {
-  std::vector<uint32_t> keys;
-  ForEachKey(warehouses, characters, [&](uint32_t key) { keys.push_back(key); });
-  return keys;
-}
-
-uint32_t SortKeys(std::vector<uint32_t>& keys, const std::function<void(uint32_t)>& onProgress) {
-  KeySorter sorter(onProgress);
-  sorter.Sort(keys.data(), keys.size(), 24);
-  return sorter.comparisons();
-}
 
 std::vector<uint32_t> CollectSortedKeys(const std::vector<WarehouseRecord>& warehouses,
                                         const std::vector<CharacterRecord>& characters,

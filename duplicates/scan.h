@@ -10,19 +10,13 @@
 // few whose key occurs more than once are looked at again in full.
 namespace tarnby {
 
-// The sort key of every entry in collection order: warehouse rows first, then character rows, each in row order
-// and, within a row, in slot order. The run collects its keys sorted at once (CollectSortedKeys); this is the
-// order that ties among equal keys follow.
-std::vector<uint32_t> CollectSortKeys(const std::vector<WarehouseRecord>& warehouses,
-                                      const std::vector<CharacterRecord>& characters);
+// The collection order of the entries: warehouse rows first, then character rows, each in row order and, within
+// a row, in slot order. Copies that tie (CollectCopies) keep it.
 
-// Sorts ascending. Returns the number of comparisons made; onProgress hears the running count now and then
-// (every 65536 comparisons), so a display can follow without slowing the sort.
-uint32_t SortKeys(std::vector<uint32_t>& keys, const std::function<void(uint32_t)>& onProgress);
-
-// The sort key of every entry, sorted ascending: what SortKeys makes of CollectSortKeys, but collected straight
-// into the range of each key's most significant byte, so that no pass has to move the keys across the whole
-// array. comparisons and onProgress as for SortKeys.
+// The sort key of every entry, sorted ascending, collected straight into the range of each key's most significant
+// byte, so that no pass has to move the keys across the whole array. comparisons receives the number of
+// comparisons made; onProgress hears the running count now and then (every 65536 comparisons), so a display can
+// follow without slowing the sort.
 std::vector<uint32_t> CollectSortedKeys(const std::vector<WarehouseRecord>& warehouses,
                                         const std::vector<CharacterRecord>& characters,
                                         const std::function<void(uint32_t)>& onProgress, uint32_t& comparisons);

@@ -155,8 +155,7 @@ void LoadRecords(std::vector<Record>& records, int count, Load load) {
 PackedImage ReadImage(ScanState& s, const char* column, size_t slots) {
   const std::string& stored = s.command->Field(column).AsBinary();
   if (!TakesStoredValue(stored.size(), slots * kItemSize)) return PackedImage();
-  size_t entries;  // the sort keys are counted when they are collected
-  return s.images.Keep(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots, entries);
+  return s.images.Keep(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots);
 }
 
 void LoadInventories(ScanState& s) {

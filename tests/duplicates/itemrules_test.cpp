@@ -8,6 +8,7 @@
 
 #include "imagepack.h"
 #include "itemrules.h"
+#include "scan.h"
 
 namespace {
 
@@ -76,12 +77,23 @@ TEST(ItemRules, WipeSetsTheWholeSlotOnly) {
   EXPECT_EQ(std::vector<uint8_t>(10, 0xFF), std::vector<uint8_t>(warehouse.begin() + 1190, warehouse.end()));
 }
 
+// The sort keys a run collects from a packed inventory (76 slots) or warehouse (120 slots): those of the stored slots
+// whose serial takes part in the scan, sorted.
+std::vector<uint32_t> CollectedKeys(std::vector<uint8_t>& packed, size_t size, size_t slots) {
+  const tarnby::PackedImage image{packed.data(), static_cast<uint16_t>(size)};
+  uint32_t comparisons = 0;
+  if (slots == tarnby::kInventorySlots)
+    return tarnby::CollectSortedKeys(
+        {}, {{image, "n", "a"}}, [](uint32_t) {}, comparisons);
+  return tarnby::CollectSortedKeys(
+      {{image, "a"}}, {}, [](uint32_t) {}, comparisons);
+}
+
 // Packs a stored value and unpacks it again: the image it fills.
 std::vector<uint8_t> FilledImage(const std::string& stored, size_t slots) {
   std::vector<uint8_t> packed(tarnby::MaxPackedSize(slots));
-  size_t entries;
   const size_t size =
-      tarnby::PackImage(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots, packed.data(), entries);
+      tarnby::PackImage(reinterpret_cast<const uint8_t*>(stored.data()), stored.size(), slots, packed.data());
   EXPECT_LE(size, packed.size());
   std::vector<uint8_t> image(slots * kItemSize, 0x55);
   tarnby::UnpackImage(packed.data(), size, image.data(), slots);
@@ -126,8 +138,7 @@ TEST(ImagePack, RoundTripKeepsEveryByte) {
     const std::string stored(image.begin(), image.end());
     EXPECT_EQ(image, FilledImage(stored, tarnby::kWarehouseSlots));
     std::vector<uint8_t> packed(tarnby::MaxPackedSize(tarnby::kWarehouseSlots));
-    size_t entries;
-    sizes.push_back(tarnby::PackImage(image.data(), image.size(), tarnby::kWarehouseSlots, packed.data(), entries));
+    sizes.push_back(tarnby::PackImage(image.data(), image.size(), tarnby::kWarehouseSlots, packed.data()));
   }
   EXPECT_EQ(0u, sizes[0]);
   // Entries: stored slots whose serial takes part, not those stored with serial 0 or 0xFFFFFFFF.
@@ -136,20 +147,23 @@ TEST(ImagePack, RoundTripKeepsEveryByte) {
                                         Record(2, 0x12, 0x34, 0x56, 0x78)};
   for (size_t i = 0; i < 4; ++i) std::copy(items[i].begin(), items[i].end(), image.begin() + 10 * (3 + 20 * i));
   std::vector<uint8_t> packed(tarnby::MaxPackedSize(tarnby::kInventorySlots));
-  size_t entries = 99;
-  tarnby::PackImage(image.data(), image.size(), tarnby::kInventorySlots, packed.data(), entries);
-  EXPECT_EQ(2u, entries);
+  const size_t size = tarnby::PackImage(image.data(), image.size(), tarnby::kInventorySlots, packed.data());
+  EXPECT_EQ((std::vector<uint32_t>{0x02010000, 0x78563412}), CollectedKeys(packed, size, tarnby::kInventorySlots));
   EXPECT_EQ(tarnby::kWarehouseSlots / 4, sizes[1]);  // the map alone
 }
 
 // Every length a value can have, so that it ends before, inside and at the end of each of a row of slots of every
-// kind: the packed image gives back the image the value fills, and counts the slots that take part in the scan.
+// kind: the packed image gives back the image the value fills, and a run collects the keys of the slots that take part.
 TEST(ImagePack, ValuesOfEveryLengthRoundTrip) {
   const std::vector<uint8_t> kinds[] = {
-      std::vector<uint8_t>(kItemSize, 0x00),  std::vector<uint8_t>(kItemSize, 0xFF),
-      Record(1, 0, 0, 1, 2),                  Record(1, 0, 0, 0, 0),
-      Record(1, 0xFF, 0xFF, 0xFF, 0xFF),      Record(0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF),
-      Record(0, 0, 0, 0, 0, 0),               Record(0, 0, 0, 0, 1, 0),
+      std::vector<uint8_t>(kItemSize, 0x00),
+      std::vector<uint8_t>(kItemSize, 0xFF),
+      Record(1, 0, 0, 1, 2),
+      Record(1, 0, 0, 0, 0),
+      Record(1, 0xFF, 0xFF, 0xFF, 0xFF),
+      Record(0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF),
+      Record(0, 0, 0, 0, 0, 0),
+      Record(0, 0, 0, 0, 1, 0),
   };
   for (size_t slots : {tarnby::kInventorySlots, tarnby::kWarehouseSlots}) {
     std::vector<uint8_t> full;
@@ -160,18 +174,19 @@ TEST(ImagePack, ValuesOfEveryLengthRoundTrip) {
     for (size_t length = 1; length <= full.size(); ++length) {
       std::vector<uint8_t> image(full.begin(), full.begin() + length);
       image.resize(full.size(), 0);
-      size_t scanned = 0, kept = 0;
+      size_t kept = 0;
+      std::vector<uint32_t> scanned;  // the sort keys of the slots that take part in the scan
       for (size_t s = 0; s < slots; ++s) {
         const uint8_t* r = image.data() + s * kItemSize;
-        scanned += tarnby::TakesPartInScan(tarnby::ItemSerial(r));
+        if (tarnby::TakesPartInScan(tarnby::ItemSerial(r))) scanned.push_back(tarnby::ItemSortKey(r));
         kept += std::count(r, r + kItemSize, 0x00) != kItemSize && std::count(r, r + kItemSize, 0xFF) != kItemSize;
       }
+      std::sort(scanned.begin(), scanned.end());
       std::vector<uint8_t> packed(tarnby::MaxPackedSize(slots));
-      size_t entries = 99;
-      const size_t size = tarnby::PackImage(image.data(), length, slots, packed.data(), entries);
+      const size_t size = tarnby::PackImage(image.data(), length, slots, packed.data());
       const bool allZero = std::count(image.begin(), image.end(), 0x00) == static_cast<long>(image.size());
       ASSERT_EQ(allZero ? 0 : (slots + 3) / 4 + kept * kItemSize, size) << slots << " slots, length " << length;
-      ASSERT_EQ(scanned, entries) << slots << " slots, length " << length;
+      ASSERT_EQ(scanned, CollectedKeys(packed, size, slots)) << slots << " slots, length " << length;
       std::vector<uint8_t> unpacked(image.size(), 0x55);
       tarnby::UnpackImage(packed.data(), size, unpacked.data(), slots);
       ASSERT_EQ(image, unpacked) << slots << " slots, length " << length;

@@ -35,8 +35,7 @@ tarnby::PackedImage Image(size_t slots, const std::vector<Placed>& items) {
     r[5] = (p.serial >> 8) & 0xFF;
     r[6] = p.serial & 0xFF;
   }
-  size_t entries;
-  return store.Keep(image.data(), image.size(), slots, entries);
+  return store.Keep(image.data(), image.size(), slots);
 }
 
 CharacterRecord Character(const std::vector<Placed>& items) {
@@ -51,7 +50,8 @@ Where At(const FoundItem& e) { return Where(e.inWarehouse, e.row, e.slot); }
 std::vector<uint32_t> SortedKeys(const std::vector<WarehouseRecord>& warehouses,
                                  const std::vector<CharacterRecord>& characters) {
   uint32_t comparisons = 0;
-  return tarnby::CollectSortedKeys(warehouses, characters, [](uint32_t) {}, comparisons);
+  return tarnby::CollectSortedKeys(
+      warehouses, characters, [](uint32_t) {}, comparisons);
 }
 
 // The pairs of a run over these rows, in the order they are handled.
@@ -70,17 +70,36 @@ std::vector<std::pair<Where, Where>> Pairs(const std::vector<WarehouseRecord>& w
 
 uint32_t Key(uint32_t serial) { return __builtin_bswap32(serial); }
 
+// Every stored slot whose serial takes part is collected, in collection order: warehouses first, then
+// characters, each in row and slot order. The order shows where copies of one item tie.
 TEST(Collect, WarehousesFirstThenCharactersInRowAndSlotOrder) {
-  std::vector<WarehouseRecord> warehouses = {
-      {Image(tarnby::kWarehouseSlots, {{119, 1, 0x10}, {0, 1, 0x11}}), "w0"},
-      {tarnby::PackedImage(), "w1"},  // no value taken
+  struct Case {
+    const char* what;
+    uint32_t serial[4];  // of the four items that take part
+    std::vector<Where> copies;
   };
-  std::vector<CharacterRecord> characters = {
-      Character({{75, 2, 0x20}, {3, 2, 0}, {4, 2, 0xFFFFFFFF}}),
-      Character({{0, 2, 0x21}}),
+  const Case cases[] = {
+      {"four items", {0x11, 0x10, 0x20, 0x21}, {}},
+      {"four copies of one item", {0x30, 0x30, 0x30, 0x30}, {{1, 0, 0}, {1, 0, 119}, {0, 0, 75}, {0, 1, 0}}},
   };
-  EXPECT_EQ((std::vector<uint32_t>{Key(0x11), Key(0x10), Key(0x20), Key(0x21)}),
-            tarnby::CollectSortKeys(warehouses, characters));
+  for (const Case& c : cases) {
+    std::vector<WarehouseRecord> warehouses = {
+        {Image(tarnby::kWarehouseSlots, {{119, 1, c.serial[1]}, {0, 1, c.serial[0]}}), "w0"},
+        {tarnby::PackedImage(), "w1"},  // no value taken
+    };
+    std::vector<CharacterRecord> characters = {
+        Character({{75, 1, c.serial[2]}, {3, 1, 0}, {4, 1, 0xFFFFFFFF}}),
+        Character({{0, 1, c.serial[3]}}),
+    };
+    std::vector<uint32_t> expected;
+    for (uint32_t serial : c.serial) expected.push_back(Key(serial));
+    std::sort(expected.begin(), expected.end());
+    const std::vector<uint32_t> keys = SortedKeys(warehouses, characters);
+    EXPECT_EQ(expected, keys) << c.what;
+    std::vector<Where> copies;
+    for (const FoundItem& e : tarnby::CollectCopies(keys, warehouses, characters)) copies.push_back(At(e));
+    EXPECT_EQ(c.copies, copies) << c.what;
+  }
 }
 
 // Only entries whose key occurs more than once are looked at again: by key, first byte, then collection order.
@@ -155,6 +174,19 @@ TEST(Pairing, PassesRunFromZeroToN) {
   EXPECT_EQ((std::vector<std::string>{"0/0"}), events);
 }
 
+// Warehouses holding one item of each serial, in order, first bytes counting up.
+std::vector<WarehouseRecord> Warehouses(const std::vector<uint32_t>& serials) {
+  std::vector<WarehouseRecord> rows;
+  for (size_t i = 0; i < serials.size(); i += tarnby::kWarehouseSlots) {
+    std::vector<Placed> placed;
+    for (size_t s = 0; s < tarnby::kWarehouseSlots && i + s < serials.size(); ++s)
+      placed.push_back({s, static_cast<uint8_t>(i + s), serials[i + s]});
+    rows.push_back({Image(tarnby::kWarehouseSlots, placed), "w"});
+  }
+  return rows;
+}
+
+// The keys the run collects come sorted, whatever the keys, and the comparisons are counted.
 TEST(Sorting, KeysEndInOrderAndComparisonsAreCounted) {
   struct Case {
     const char* what;
@@ -164,7 +196,8 @@ TEST(Sorting, KeysEndInOrderAndComparisonsAreCounted) {
   uint32_t x = 12345;
   for (int i = 0; i < 200000; ++i) {
     x = x * 1664525u + 1013904223u;
-    many.push_back(i % 3 == 0 ? x : __builtin_bswap32(0x100 + x % 5000));  // spread, and crowded with repeats
+    const uint32_t key = i % 3 == 0 ? x : __builtin_bswap32(0x100 + x % 5000);  // spread, and crowded with repeats
+    if (tarnby::TakesPartInScan(__builtin_bswap32(key))) many.push_back(key);
   }
   const Case cases[] = {
       {"none", {}},
@@ -174,52 +207,52 @@ TEST(Sorting, KeysEndInOrderAndComparisonsAreCounted) {
       {"all equal", std::vector<uint32_t>(1000, 0x42)},
   };
   for (const Case& c : cases) {
-    std::vector<uint32_t> keys = c.keys, expected = c.keys;
+    std::vector<uint32_t> serials, expected = c.keys;
+    for (uint32_t key : c.keys) serials.push_back(__builtin_bswap32(key));
     std::sort(expected.begin(), expected.end());
-    uint32_t lastHeard = 0;
-    const uint32_t comparisons = tarnby::SortKeys(keys, [&](uint32_t count) { lastHeard = count; });
-    EXPECT_EQ(expected, keys) << c.what;
+    uint32_t comparisons = 99, lastHeard = 0;
+    EXPECT_EQ(expected, tarnby::CollectSortedKeys(
+                            Warehouses(serials), {}, [&](uint32_t count) { lastHeard = count; }, comparisons))
+        << c.what;
     EXPECT_LE(lastHeard, comparisons) << c.what;
   }
 }
 
-// The run collects its keys straight into sorted order: the same keys, in the same order, as sorting them after
-// collecting them in collection order.
+// The keys the run collects are those of every entry, warehouses and characters alike, sorted.
 TEST(Sorting, KeysCollectedSortedAreTheCollectedKeysSorted) {
   struct Case {
     const char* what;
     std::vector<WarehouseRecord> warehouses;
     std::vector<CharacterRecord> characters;
+    std::vector<uint32_t> serials;  // of the entries
   };
-  // Warehouses filled with items whose serials are made by serialOf(i).
-  auto filled = [](size_t items, uint32_t (*serialOf)(uint32_t)) {
-    std::vector<WarehouseRecord> rows;
-    for (uint32_t i = 0; i < items; i += tarnby::kWarehouseSlots) {
-      std::vector<Placed> placed;
-      for (uint32_t s = 0; s < tarnby::kWarehouseSlots && i + s < items; ++s)
-        placed.push_back({s, static_cast<uint8_t>(i + s), serialOf(i + s)});
-      rows.push_back({Image(tarnby::kWarehouseSlots, placed), "w"});
-    }
-    return rows;
+  // Serials made by serialOf(i) for i = 0 .. count - 1.
+  auto serials = [](size_t count, uint32_t (*serialOf)(uint32_t)) {
+    std::vector<uint32_t> made;
+    for (uint32_t i = 0; i < count; ++i) made.push_back(serialOf(i));
+    return made;
   };
+  // Serials counting up, the most significant byte of their keys spread: small ranges.
+  const std::vector<uint32_t> spread = serials(300000, [](uint32_t i) { return 0x100 + i * 7; });
+  // Every key with one most significant byte, many of them twice: one range too large for the buffer.
+  const std::vector<uint32_t> crowded = serials(200000, [](uint32_t i) { return ((0x1000 + i % 150000) << 8) | 0x42; });
   const Case cases[] = {
-      {"none", {}, {}},
-      {"rows without entries", {{tarnby::PackedImage(), "w"}}, {Character({{0, 1, 0}, {1, 1, 0xFFFFFFFF}})}},
+      {"none", {}, {}, {}},
+      {"rows without entries", {{tarnby::PackedImage(), "w"}}, {Character({{0, 1, 0}, {1, 1, 0xFFFFFFFF}})}, {}},
       {"a few, repeated",
        {{Image(tarnby::kWarehouseSlots, {{0, 1, 0x500}, {119, 2, 0x102}}), "w"}},
-       {Character({{3, 1, 0x201}, {4, 1, 0x500}}), Character({{75, 9, 0x102}})}},
-      // Serials counting up, the most significant byte of their keys spread: small ranges.
-      {"spread", filled(300000, [](uint32_t i) { return 0x100 + i * 7; }), {}},
-      // Every key with one most significant byte, many of them twice: one range too large for the buffer.
-      {"crowded", filled(200000, [](uint32_t i) { return ((0x1000 + i % 150000) << 8) | 0x42; }), {}},
+       {Character({{3, 1, 0x201}, {4, 1, 0x500}}), Character({{75, 9, 0x102}})},
+       {0x500, 0x102, 0x201, 0x500, 0x102}},
+      {"spread", Warehouses(spread), {}, spread},
+      {"crowded", Warehouses(crowded), {}, crowded},
   };
   for (const Case& c : cases) {
-    std::vector<uint32_t> expected = tarnby::CollectSortKeys(c.warehouses, c.characters);
+    std::vector<uint32_t> expected;
+    for (uint32_t serial : c.serials) expected.push_back(Key(serial));
     std::sort(expected.begin(), expected.end());
     uint32_t comparisons = 99, lastHeard = 0;
-    EXPECT_EQ(expected,
-              tarnby::CollectSortedKeys(
-                  c.warehouses, c.characters, [&](uint32_t count) { lastHeard = count; }, comparisons))
+    EXPECT_EQ(expected, tarnby::CollectSortedKeys(
+                            c.warehouses, c.characters, [&](uint32_t count) { lastHeard = count; }, comparisons))
         << c.what;
     EXPECT_LE(lastHeard, comparisons) << c.what;
   }
