@@ -1,7 +1,5 @@
 #include "koreanprocess.h"
 
-#include <tlhelp32.h>
-
 #include <cstdio>
 #include <stdexcept>
 
@@ -25,23 +23,6 @@ bool StartKorean(const std::string& program, const std::string& arguments, const
   if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &si, &pi)) return false;
   // Wine runs a Unix program without Windows process or thread objects; whatever it returns is not ours.
   return true;
-}
-
-DWORD WaitForProcess(const std::string& exeName, int timeoutMs) {
-  DWORD found = 0;
-  windriver::WaitUntil(
-      [&] {
-        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        if (snapshot == INVALID_HANDLE_VALUE) return false;
-        PROCESSENTRY32 entry{};
-        entry.dwSize = sizeof entry;
-        for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
-          if (lstrcmpiA(entry.szExeFile, exeName.c_str()) == 0) found = entry.th32ProcessID;
-        CloseHandle(snapshot);
-        return found != 0;
-      },
-      timeoutMs, 50);
-  return found;
 }
 
 SIZE KoreanDialogBaseUnits(const std::string& face, int points) {

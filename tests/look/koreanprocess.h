@@ -9,11 +9,9 @@
 namespace look {
 
 // Starts the program (a Windows path) with the command-line arguments, in the folder, under the Korean
-// locale; returns false when Wine refused to start it. Its process is found afterwards by its exe name.
+// locale; returns false when Wine refused to start it. Its process is found afterwards by its exe name
+// (testkit::WaitForProgramFrom).
 bool StartKorean(const std::string& program, const std::string& arguments, const std::string& workDir);
-
-// The id of the running process with this exe file name, once there is one; 0 after timeoutMs.
-DWORD WaitForProcess(const std::string& exeName, int timeoutMs);
 
 // The dialog base units (average character width and height) of a dialog font in a Korean process, the
 // way the window system measures them to turn a dialog's units into pixels.

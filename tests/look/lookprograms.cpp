@@ -3,6 +3,7 @@
 #include "drevanwindows.h"
 #include "files.h"
 #include "fixture.h"
+#include "handled.h"
 #include "koreanprocess.h"
 #include "menuids.h"
 #include "paths.h"
@@ -86,6 +87,9 @@ Reached StavrunStates::Configuration() {
   windriver::Click(windriver::ChildByText(main_, "Configuration"));
   HWND config = WaitForVisible(run_->pid(), "TForm3", kStateTimeoutMs);
   if (!config) return Problem("\"Configuration\" did not show the configuration window");
+  // The click shows the window before it selects the first row: it is done once the launcher answers again.
+  if (!windriver::SendAndWait(config, WM_NULL, 0, 0, kStateTimeoutMs))
+    return Problem("\"Configuration\" was not handled to its end");
   return Window(config);
 }
 
@@ -115,10 +119,10 @@ Reached DorrowStates::Splash() {
   HWND splash = WaitForVisible(process_->pid(), "TFlashFrm", kStateTimeoutMs);
   if (!splash) return Problem("no splash window on screen");
   // The splash is painted once the first load has read the names and lets messages through; the load then
-  // waits a second with the splash on screen. A message the program answers marks that moment.
+  // waits a second with the splash on screen. A message the program answers marks that moment (the picture is
+  // taken once two captures in a row agree).
   DWORD_PTR answer = 0;
   SendMessageTimeoutA(main_, WM_NULL, 0, 0, SMTO_NORMAL, kStateTimeoutMs, &answer);
-  WaitUntil([] { return false; }, 200);
   if (!windriver::IsVisible(splash)) return Problem("the splash went before it could be looked at");
   return Window(splash);
 }
@@ -159,7 +163,7 @@ Reached DorrowStates::Credits() {
   // The way a user opens it: a click on "About" in the menu bar.
   const MenuBarView bar = ReadMenuBar(main_, windriver::ScreenCapture(windriver::WindowRect(main_)));
   if (bar.textColumns > 0) MouseClick(bar.firstText);
-  open_ = WaitForVisible(process_->pid(), "TCredits", bar.textColumns > 0 ? 5000 : 0);
+  open_ = WaitForVisible(process_->pid(), "TCredits", bar.textColumns > 0 ? kStateTimeoutMs : 0);
   PointerAway();
   if (!open_) {
     reached.seen.push_back("the menu bar offers no \"About\" to click that opens the credits window");
@@ -184,34 +188,32 @@ DrevanStates::DrevanStates() {
   http_ = std::make_unique<testkit::TestServer>(testkit::TestServer::Http, server_.path());
 }
 
-DrevanStates::~DrevanStates() {
-  // drevan may have ended by now, and its id been given to another test's program.
-  if (pid_) testkit::EndIfRunningFrom(pid_, install_.path(), 0);
-}
+DrevanStates::~DrevanStates() { drevan_.end(0); }
 
 Reached DrevanStates::Retry() {
   const std::string fields =
       "<" + testkit::BinPath("drevan_target.exe") + "><1><127.0.0.1><" + std::to_string(http_->port()) + "><kit><kit>";
   if (!StartKorean(install_ / "drevanlook.exe", testkit::Quote(fields), install_.path()))
     return Problem("drevan could not be started");
-  pid_ = WaitForProcess("drevanlook.exe", kStateTimeoutMs);
-  if (!pid_) return Problem("drevan did not start");
-  progress_ = drevantest::WaitForProgressWindow(pid_, kStateTimeoutMs);
+  drevan_ = testkit::WaitForProgramFrom("drevanlook.exe", install_.path(), kStateTimeoutMs);
+  if (!drevan_.held()) return Problem("drevan did not start");
+  const DWORD pid = drevan_.pid();
+  progress_ = drevantest::WaitForProgressWindow(pid, kStateTimeoutMs);
   HWND retry = nullptr;
   // The failed update's message boxes come first; each is answered as a user would.
   drevantest::AnswerBoxesUntil(
-      pid_, [&] { return (retry = drevantest::WaitForRetryWindow(pid_, 0)) != nullptr; }, kStateTimeoutMs);
+      pid, [&] { return (retry = drevantest::WaitForRetryWindow(pid, 0)) != nullptr; }, kStateTimeoutMs);
   if (!retry) return Problem("the failed update brought no retry window");
   return Window(retry);
 }
 
 Reached DrevanStates::Progress() {
-  if (!pid_) return Problem("drevan is not running");
-  if (HWND retry = drevantest::WaitForRetryWindow(pid_, 0)) {
+  if (!drevan_.running()) return Problem("drevan is not running");
+  if (HWND retry = drevantest::WaitForRetryWindow(drevan_.pid(), 0)) {
     drevantest::RequestClose(retry);
     WaitUntil([&] { return !IsWindow(retry); }, kStateTimeoutMs);
   }
-  if (!progress_) progress_ = drevantest::WaitForProgressWindow(pid_, kStateTimeoutMs);
+  if (!progress_) progress_ = drevantest::WaitForProgressWindow(drevan_.pid(), kStateTimeoutMs);
   if (!progress_ || !WaitUntil([&] { return windriver::IsEnabled(progress_); }, kStateTimeoutMs))
     return Problem("no usable progress window");
   return Window(progress_);

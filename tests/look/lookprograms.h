@@ -9,6 +9,7 @@
 #include "launcherrun.h"
 #include "lookchecks.h"
 #include "process.h"
+#include "processlist.h"
 #include "tempdir.h"
 #include "testserver.h"
 
@@ -68,7 +69,7 @@ class DrevanStates {
   testkit::TempDir install_;
   testkit::TempDir server_;
   std::unique_ptr<testkit::TestServer> http_;
-  DWORD pid_ = 0;
+  testkit::HeldProcess drevan_;
   HWND progress_ = nullptr;
 };
 

@@ -17,7 +17,90 @@ std::string FolderKey(const std::string& path) {
   return key;
 }
 
+// The process's exe path lies in folder or a folder below it.
+bool RunsFrom(HANDLE process, const std::string& folder) {
+  char image[MAX_PATH * 2] = {};
+  DWORD length = sizeof image;
+  return QueryFullProcessImageNameA(process, 0, image, &length) &&
+         FolderKey(std::string(image, length)).rfind(FolderKey(folder), 0) == 0;
+}
+
+const DWORD kHeldAccess = PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE;
+
 }  // namespace
+
+HeldProcess::HeldProcess(HANDLE process) : process_(process) {}
+
+HeldProcess::~HeldProcess() {
+  if (process_) CloseHandle(process_);
+}
+
+HeldProcess::HeldProcess(HeldProcess&& other) noexcept : process_(other.process_) { other.process_ = nullptr; }
+
+HeldProcess& HeldProcess::operator=(HeldProcess&& other) noexcept {
+  if (this != &other) {
+    if (process_) CloseHandle(process_);
+    process_ = other.process_;
+    other.process_ = nullptr;
+  }
+  return *this;
+}
+
+DWORD HeldProcess::pid() const { return process_ ? GetProcessId(process_) : 0; }
+
+bool HeldProcess::running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+
+bool HeldProcess::waitGone(DWORD timeoutMs) const {
+  return !process_ || WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0;
+}
+
+void HeldProcess::end(UINT exitCode) {
+  if (!running()) return;
+  TerminateProcess(process_, exitCode);
+  WaitForSingleObject(process_, 5000);
+}
+
+ULONGLONG CreationTime(HANDLE process) {
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+  return (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+HeldProcess HoldIfCreatedAt(DWORD pid, ULONGLONG creationTime) {
+  // A process that bears the id now but was created at another time got the id after the one we mean had gone.
+  HeldProcess held(OpenProcess(kHeldAccess, FALSE, pid));
+  if (!held.held() || creationTime == 0 || CreationTime(held.handle()) != creationTime) return HeldProcess();
+  return held;
+}
+
+HeldProcess HoldIfRunningFrom(DWORD pid, const std::string& folder) {
+  HeldProcess held(OpenProcess(kHeldAccess, FALSE, pid));
+  if (!held.held() || !RunsFrom(held.handle(), folder)) return HeldProcess();
+  return held;
+}
+
+HeldProcess WaitForProgramFrom(const std::string& exeName, const std::string& folder, int timeoutMs) {
+  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
+  for (;;) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot != INVALID_HANDLE_VALUE) {
+      PROCESSENTRY32 entry;
+      entry.dwSize = sizeof entry;
+      for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (lstrcmpiA(entry.szExeFile, exeName.c_str()) != 0) continue;
+        // Held first, then checked: the id may have passed to another program since the snapshot.
+        HeldProcess held = HoldIfRunningFrom(entry.th32ProcessID, folder);
+        if (held.running()) {
+          CloseHandle(snapshot);
+          return held;
+        }
+      }
+      CloseHandle(snapshot);
+    }
+    if (GetTickCount64() >= end) return HeldProcess();
+    Sleep(20);
+  }
+}
 
 std::string ListedExeName(DWORD pid) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -44,15 +127,10 @@ bool WaitUntilListed(DWORD pid, int timeoutMs) {
 }
 
 bool EndIfRunningFrom(DWORD pid, const std::string& folder, UINT exitCode) {
-  HANDLE process = OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
-  if (!process) return false;
-  char image[MAX_PATH * 2] = {};
-  DWORD length = sizeof image;
-  const bool ours = QueryFullProcessImageNameA(process, 0, image, &length) &&
-                    FolderKey(std::string(image, length)).rfind(FolderKey(folder), 0) == 0;
-  if (ours && TerminateProcess(process, exitCode)) WaitForSingleObject(process, 5000);
-  CloseHandle(process);
-  return ours;
+  HeldProcess held = HoldIfRunningFrom(pid, folder);
+  if (!held.held()) return false;
+  held.end(exitCode);
+  return true;
 }
 
 FILETIME Now() {

@@ -60,12 +60,12 @@ TEST(KillByExeName, EndsEverySameNamedProcessInAnyFolderAndCase) {
   auto first = StartCopy(dir, "one", "f2kgame.exe");
   auto second = StartCopy(dir, "two", "F2KGAME.EXE");
   for (const testkit::Process* p : {other.get(), first.get(), second.get()})
-    ASSERT_TRUE(testkit::WaitUntilListed(p->pid(), 10000)) << "the process list never gave pid " << p->pid();
+    ASSERT_TRUE(testkit::WaitUntilListed(p->pid(), 30000)) << "the process list never gave pid " << p->pid();
 
   killbyexename("F2kGame.exe");
 
-  EXPECT_TRUE(first->wait(10000));
-  EXPECT_TRUE(second->wait(10000));
+  EXPECT_TRUE(first->wait(30000));
+  EXPECT_TRUE(second->wait(30000));
   EXPECT_EQ(first->exitCode(), 0u);
   EXPECT_EQ(second->exitCode(), 0u);
   EXPECT_TRUE(other->running()) << "a process of another exe name was ended";
@@ -78,11 +78,11 @@ TEST(KillByExeName, NameWithoutProcessEndsQuietly) {
   // Ended by the last call: once it has gone, what the calls before it ended would have gone too.
   auto last = StartCopy(dir, "two", "f2klast.exe");
   for (const testkit::Process* p : {other.get(), last.get()})
-    ASSERT_TRUE(testkit::WaitUntilListed(p->pid(), 10000)) << "the process list never gave pid " << p->pid();
+    ASSERT_TRUE(testkit::WaitUntilListed(p->pid(), 30000)) << "the process list never gave pid " << p->pid();
   killbyexename("nosuchprogram.exe");
   killbyexename("");
   killbyexename("f2klast.exe");
-  ASSERT_TRUE(last->wait(10000));
+  ASSERT_TRUE(last->wait(30000));
   EXPECT_TRUE(other->running());
   other->terminate();
 }

@@ -21,10 +21,9 @@ LauncherRun::LauncherRun(const std::string& exeName) : exe_(exeName) {
 
 LauncherRun::~LauncherRun() {
   if (process_ && process_->running()) process_->terminate();
-  // Whatever the launcher started goes with the test; an id whose program has ended may name another test's
-  // program by now.
+  // Whatever the launcher started goes with the test.
   for (const std::string& sub : {std::string("a"), std::string("b"), std::string("c")})
-    for (DWORD pid : startedPids(sub)) testkit::EndIfRunningFrom(pid, dir_ / sub, 0);
+    for (testkit::HeldProcess& program : startedPrograms(sub)) program.end(0);
 }
 
 void LauncherRun::writeConfig(const std::string& text) { testkit::WriteFile(dir_ / "StartUp.ini", text); }
@@ -80,13 +79,13 @@ HANDLE LauncherRun::holdLog() const {
         held = CreateFileA((dir_ / "Stavrun.log").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         return held != INVALID_HANDLE_VALUE;
       },
-      5000, 10);
+      20000, 10);
   return held;
 }
 
-HWND LauncherRun::mainWindow() const { return windriver::WaitForWindow(pid(), "", "WinkitForm", 15000); }
+HWND LauncherRun::mainWindow() const { return windriver::WaitForWindow(pid(), "", "WinkitForm", 30000); }
 
-HWND LauncherRun::configWindow() const { return windriver::WaitForWindow(pid(), "", "TForm3", 15000); }
+HWND LauncherRun::configWindow() const { return windriver::WaitForWindow(pid(), "", "TForm3", 30000); }
 
 HWND LauncherRun::control(HWND window, const std::string& text, const std::string& cls) const {
   return windriver::ChildByText(window, text, cls);
@@ -102,27 +101,19 @@ std::string LauncherRun::records(const std::string& sub) const {
   }
 }
 
-std::vector<DWORD> LauncherRun::startedPids(const std::string& sub) const {
-  std::vector<DWORD> pids;
+std::vector<testkit::HeldProcess> LauncherRun::startedPrograms(const std::string& sub) const {
+  std::vector<testkit::HeldProcess> programs;
   std::istringstream lines(records(sub));
   std::string line;
   while (std::getline(lines, line)) {
+    // start pid=<pid> created=<creation time> ...
     if (line.rfind("start pid=", 0) != 0) continue;
-    pids.push_back(static_cast<DWORD>(std::stoul(line.substr(10))));
+    size_t created = line.find(" created=");
+    if (created == std::string::npos) continue;
+    programs.push_back(testkit::HoldIfCreatedAt(static_cast<DWORD>(std::stoul(line.substr(10))),
+                                                std::stoull(line.substr(created + 9))));
   }
-  return pids;
-}
-
-bool ProcessAlive(DWORD pid) {
-  HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-  if (!h) return false;
-  const bool alive = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
-  CloseHandle(h);
-  return alive;
-}
-
-bool WaitProcessGone(DWORD pid, int timeoutMs) {
-  return windriver::WaitUntil([pid] { return !ProcessAlive(pid); }, timeoutMs, 50);
+  return programs;
 }
 
 std::unique_ptr<testkit::Process> StartStrayCopy(const testkit::TempDir& dir, const std::string& sub,

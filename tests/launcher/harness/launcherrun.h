@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "process.h"
+#include "processlist.h"
 #include "tempdir.h"
 
 namespace launcherharness {
@@ -42,8 +43,9 @@ class LauncherRun {
 
   // Lines the fake servers recorded (started.txt in each program's folder).
   std::string records(const std::string& sub) const;
-  // Process ids of every "start" record of the fake server in folder\sub.
-  std::vector<DWORD> startedPids(const std::string& sub) const;
+  // The programs of every "start" record of the fake server in folder\sub, in order, each held while it runs (one
+  // that has gone is none, even when its id names another program by now).
+  std::vector<testkit::HeldProcess> startedPrograms(const std::string& sub) const;
 
  private:
   testkit::TempDir dir_;
@@ -51,10 +53,6 @@ class LauncherRun {
   std::unique_ptr<testkit::Process> process_;
 };
 
-// True while a process with that id runs.
-bool ProcessAlive(DWORD pid);
-// Waits for the process to end; false on timeout.
-bool WaitProcessGone(DWORD pid, int timeoutMs);
 // Starts a fake server copy that the launcher does not start (same exe name, another folder).
 std::unique_ptr<testkit::Process> StartStrayCopy(const testkit::TempDir& dir, const std::string& sub,
                                                  const std::string& exe);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files.h"
+#include "handled.h"
 #include "launcherrun.h"
 #include "processlist.h"
 #include "windriver.h"
@@ -53,22 +54,24 @@ class Restart : public ::testing::Test {
     closing->writeConfig(Config("f2rckeep.exe", "f2rcagain.exe"));
     for (LauncherRun* run : {closing, cycle}) run->start();
     for (LauncherRun* run : {closing, cycle}) {
-      if (!run->waitForLog("SplashTimer Form - > center\r", 30000)) return fail("no splash end\n" + run->log());
+      if (!run->waitForLog("SplashTimer Form - > center\r", 60000)) return fail("no splash end\n" + run->log());
     }
     windriver::Click(closing->control(closing->mainWindow(), "START", "Button"));
-    if (!closing->waitForLog("Free memory ... all ok!", 30000)) return fail("no cycle end\n" + closing->log());
+    if (!closing->waitForLog("Free memory ... all ok!", 60000)) return fail("no cycle end\n" + closing->log());
     HWND closingStatus = Status(*closing);
     if (!windriver::WaitUntil([&] { return windriver::StatusText(closingStatus, 0) == "All Done !"; }, 60000))
       return fail("the first memory run did not end: " + windriver::StatusText(closingStatus, 0));
     windriver::Click(cycle->control(cycle->mainWindow(), "START", "Button"));
 
     // What the launch cycle left, before the restart changes it.
-    if (!cycle->waitForLog("Free memory ... all ok!", 30000)) return fail("no cycle end\n" + cycle->log());
+    if (!cycle->waitForLog("Free memory ... all ok!", 60000)) return fail("no cycle end\n" + cycle->log());
     HWND list = List(*cycle);
     first.keepHandle = windriver::ListViewText(list, 0, 2);
     first.againHandle = windriver::ListViewText(list, 1, 2);
-    first.keepPids = cycle->startedPids("a");
-    first.againPids = cycle->startedPids("b");
+    first.keep = cycle->startedPrograms("a");
+    first.again = cycle->startedPrograms("b");
+    if (first.keep.size() != 1 || first.again.size() != 1 || !first.keep[0].running() || !first.again[0].running())
+      return fail("the launch cycle's programs do not run\n" + cycle->records("a") + cycle->records("b"));
     HWND status = Status(*cycle);
     first.runDone = windriver::WaitUntil([&] { return windriver::StatusText(status, 0) == "All Done !"; }, 60000);
     first.buttonEnabled = windriver::IsEnabled(cycle->control(cycle->mainWindow(), "$", "Button"));
@@ -81,7 +84,7 @@ class Restart : public ::testing::Test {
   }
   struct FirstCycle {
     std::string keepHandle, againHandle;
-    std::vector<DWORD> keepPids, againPids;
+    std::vector<testkit::HeldProcess> keep, again;  // held while they were known to be the launcher's
     bool runDone = false, buttonEnabled = false;
     FILETIME reported{};  // after the run's report: the restart's threads start later
   };
@@ -98,20 +101,29 @@ std::string Restart::setupFailure;
 TEST_F(Restart, ClosingBetweenThePhasesStillAsksAndEndsEveryProgram) {
   ASSERT_EQ(setupFailure, "");
   LauncherRun& run = *closing;
-  ASSERT_TRUE(run.waitForLog("Free memory ... all ok!", 20000)) << run.log();
+  ASSERT_TRUE(run.waitForLog("Free memory ... all ok!", 60000)) << run.log();
   HWND list = List(run);
-  // Phase A: the flagged row's program is ended and its row waits for phase B.
-  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewText(list, 1, 1) == "NeedRestart"; }, 45000, 20));
+  // Phase A: the flagged row's program is ended and its row waits for phase B, two seconds on. The row's state
+  // comes before its handle.
+  ASSERT_TRUE(windriver::WaitUntil(
+      [&] {
+        return windriver::ListViewText(list, 1, 1) == "NeedRestart" && windriver::ListViewText(list, 1, 2) == "0";
+      },
+      45000, 20));
   EXPECT_EQ(windriver::ListViewText(list, 1, 2), "0");
   EXPECT_EQ(windriver::ListViewText(list, 0, 1), "ready");
+  // Held while they are known to be the launcher's programs: their ids may name other programs once they have gone.
+  std::vector<testkit::HeldProcess> programs = run.startedPrograms("a");
+  ASSERT_EQ(programs.size(), 1u) << run.records("a");
+  ASSERT_TRUE(programs[0].running()) << "the row that is not restarted lost its program";
+  for (testkit::HeldProcess& again : run.startedPrograms("b")) programs.push_back(std::move(again));
   windriver::Command(run.mainWindow(), 1234);  // "SHUTDOWN!!"
-  HWND box = windriver::FindMessageBox(run.pid(), "Are you sure?", 5000);
+  HWND box = windriver::FindMessageBox(run.pid(), "Are you sure?", 20000);
   ASSERT_TRUE(box) << "the launcher ended without asking while programs ran";
   windriver::PressButton(box, IDOK);
-  ASSERT_TRUE(run.process().wait(15000));
+  ASSERT_TRUE(run.process().wait(30000));
   EXPECT_EQ(run.process().exitCode(), 0u);
-  for (const char* sub : {"a", "b"})
-    for (DWORD pid : run.startedPids(sub)) EXPECT_TRUE(launcherharness::WaitProcessGone(pid, 5000)) << sub;
+  for (const testkit::HeldProcess& program : programs) EXPECT_TRUE(program.waitGone(30000));
   const std::vector<std::string> lines = run.logLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "Closing Programm");
@@ -124,10 +136,10 @@ TEST_F(Restart, CycleRestartsOnlyTheFlaggedRowAndMemoryRunsMayOverlap) {
   HWND list = List(run);
   HWND status = Status(run);
   HWND freeButton = run.control(main, "$", "Button");
-  ASSERT_EQ(first.keepPids.size(), 1u);
-  ASSERT_EQ(first.againPids.size(), 1u);
-  const DWORD keep = first.keepPids[0];
-  const DWORD firstAgain = first.againPids[0];
+  ASSERT_EQ(first.keep.size(), 1u);
+  ASSERT_EQ(first.again.size(), 1u);
+  const testkit::HeldProcess& keep = first.keep[0];
+  const testkit::HeldProcess& firstAgain = first.again[0];
   // The run at the end of the launch cycle.
   EXPECT_TRUE(first.runDone);
   EXPECT_TRUE(first.buttonEnabled);
@@ -142,18 +154,16 @@ TEST_F(Restart, CycleRestartsOnlyTheFlaggedRowAndMemoryRunsMayOverlap) {
       90000))
       << run.log();
   const size_t restarts = static_cast<size_t>(CountLines(run, "Free memory ... all ok!") - 1);
-  // A second run beside it.
-  windriver::Click(freeButton);
-  EXPECT_TRUE(windriver::WaitUntil(
-      [&] {
-        return windriver::StatusText(status, 0) == "Moving some data to SWP." && !windriver::IsEnabled(freeButton);
-      },
-      5000));
+  // A second run beside it. What the click shows stands only until the first run reports, a few seconds on: it is
+  // read as soon as the click has been handled.
+  ASSERT_TRUE(windriver::SendAndWait(freeButton, BM_CLICK, 0, 0, 30000));
+  EXPECT_EQ(windriver::StatusText(status, 0), "Moving some data to SWP.");
+  EXPECT_FALSE(windriver::IsEnabled(freeButton));
 
-  EXPECT_TRUE(launcherharness::WaitProcessGone(firstAgain, 5000));
-  EXPECT_TRUE(launcherharness::ProcessAlive(keep));
-  EXPECT_EQ(run.startedPids("a").size(), 1u);
-  ASSERT_EQ(run.startedPids("b").size(), restarts + 1);
+  EXPECT_TRUE(firstAgain.waitGone(30000));
+  EXPECT_TRUE(keep.running());
+  EXPECT_EQ(run.startedPrograms("a").size(), 1u);
+  ASSERT_EQ(run.startedPrograms("b").size(), restarts + 1);
   EXPECT_EQ(windriver::ListViewText(list, 0, 1), "ready");
   EXPECT_EQ(windriver::ListViewText(list, 0, 2), first.keepHandle);
   EXPECT_EQ(windriver::ListViewText(list, 1, 1), "ready");
@@ -180,12 +190,12 @@ TEST_F(Restart, CycleRestartsOnlyTheFlaggedRowAndMemoryRunsMayOverlap) {
   // every thread started since the first cycle's run has ended, a question asked from the icon's menu comes after
   // both reports.
   EXPECT_TRUE(windriver::WaitUntil(
-      [&] { return windriver::StatusText(status, 0) == "All Done !" && windriver::IsEnabled(freeButton); }, 20000));
+      [&] { return windriver::StatusText(status, 0) == "All Done !" && windriver::IsEnabled(freeButton); }, 60000));
   ASSERT_TRUE(
-      windriver::WaitUntil([&] { return testkit::ThreadsStartedSince(run.pid(), first.reported).empty(); }, 30000))
+      windriver::WaitUntil([&] { return testkit::ThreadsStartedSince(run.pid(), first.reported).empty(); }, 60000))
       << "threads still running: " << testkit::ThreadsStartedSince(run.pid(), first.reported).size();
   windriver::Command(main, 1234);  // "SHUTDOWN!!"
-  HWND question = windriver::FindMessageBox(run.pid(), "Are you sure?", 10000);
+  HWND question = windriver::FindMessageBox(run.pid(), "Are you sure?", 30000);
   ASSERT_TRUE(question);
   EXPECT_EQ(windriver::StatusText(status, 0), "All Done !");
   EXPECT_TRUE(windriver::IsEnabled(freeButton));

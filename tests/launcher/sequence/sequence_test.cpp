@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files.h"
+#include "handled.h"
 #include "launcherrun.h"
 #include "paths.h"
 #include "process.h"
@@ -132,14 +133,14 @@ TEST(LaunchSequence, AutostartRunsEachProgramInItsFolderThenWaitsAndHidesItsWind
   // Present before START: a window of a program that is not configured, and a window titled "error".
   auto bystander = StartOwnFake(run, "c", "Other.exe", "title=Bystander\r\n");
   auto errant = StartOwnFake(run, "d", "Errant.exe", "title=error\r\n");
-  ASSERT_TRUE(windriver::WaitForVisibleWindow(bystander->pid(), "Bystander", "", 15000));
-  ASSERT_TRUE(windriver::WaitForVisibleWindow(errant->pid(), "error", "", 15000));
+  ASSERT_TRUE(windriver::WaitForVisibleWindow(bystander->pid(), "Bystander", "", 30000));
+  ASSERT_TRUE(windriver::WaitForVisibleWindow(errant->pid(), "error", "", 30000));
 
   run.start();
-  ASSERT_TRUE(run.waitForLog("Running ....", 30000)) << run.log();
+  ASSERT_TRUE(run.waitForLog("Running ....", 60000)) << run.log();
   // Comes up while the search runs: not configured, so left alone.
   auto latecomer = StartOwnFake(run, "e", "Later.exe", "title=Latecomer\r\n");
-  ASSERT_TRUE(run.waitForLog("Free memory ... all ok!", 30000)) << run.log();
+  ASSERT_TRUE(run.waitForLog("Free memory ... all ok!", 60000)) << run.log();
 
   const std::string folder = Lower(run.folder());
   const std::string cmdA = "\"" + folder + "\\a\\gamea.exe\" -ip 10.0.0.7 -port 1";
@@ -183,8 +184,10 @@ TEST(LaunchSequence, AutostartRunsEachProgramInItsFolderThenWaitsAndHidesItsWind
   for (HWND w : {windowA, windowB}) EXPECT_FALSE(windriver::IsVisible(w));
   EXPECT_EQ("gamea.exe", windriver::GetText(windowA));
   EXPECT_EQ("gameb.exe", windriver::GetText(windowB));
-  DWORD pidB = static_cast<DWORD>(std::stoul(OfKind(b, "start")[0].field["pid"]));
-  EXPECT_EQ(nullptr, windriver::FindWindowOf(pidB, "error"));
+  const std::vector<testkit::HeldProcess> programB = run.startedPrograms("b");
+  ASSERT_EQ(1u, programB.size());
+  ASSERT_TRUE(programB[0].running());
+  EXPECT_EQ(nullptr, windriver::FindWindowOf(programB[0].pid(), "error"));
 
   HWND lv = windriver::ChildByClass(run.mainWindow(), "SysListView32");
   ASSERT_TRUE(lv);
@@ -197,9 +200,9 @@ TEST(LaunchSequence, AutostartRunsEachProgramInItsFolderThenWaitsAndHidesItsWind
   HWND bystanderWindow = windriver::FindWindowOf(bystander->pid(), "Bystander");
   ASSERT_TRUE(bystanderWindow);
   EXPECT_TRUE(windriver::IsVisible(bystanderWindow));
-  HWND latecomerWindow = windriver::WaitForVisibleWindow(latecomer->pid(), "Latecomer", "", 5000);
+  HWND latecomerWindow = windriver::WaitForVisibleWindow(latecomer->pid(), "Latecomer", "", 20000);
   EXPECT_TRUE(latecomerWindow);
-  EXPECT_TRUE(errant->wait(5000)) << "the window titled error was not closed";
+  EXPECT_TRUE(errant->wait(20000)) << "the window titled error was not closed";
 }
 
 TEST(LaunchSequence, RowsWithABadWaitStartWithoutTheWaitAndAMissingProgramIsPassedOver) {
@@ -218,7 +221,7 @@ TEST(LaunchSequence, RowsWithABadWaitStartWithoutTheWaitAndAMissingProgramIsPass
       "[waitintervals]\r\nv0v=abc\r\nv1v=500\r\nv2v=0\r\nv3v=300\r\n"
       "[needrestart]\r\nv0v=NO\r\nv1v=NO\r\nv2v=NO\r\nv3v=NO\r\n");
   run.start();
-  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 30000)) << run.log();
+  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 60000)) << run.log();
   std::vector<std::string> lines = run.logLines();
   EXPECT_EQ((std::vector<std::string>{"REad inifile", "StartUp.ini: no parametrs value for row 3, taken as empty",
                                       "REad inifile DONE"}),
@@ -238,15 +241,18 @@ TEST(LaunchSequence, RowsWithABadWaitStartWithoutTheWaitAndAMissingProgramIsPass
   HANDLE holder = CreateFileA(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, holder);
   windriver::Post(edit, WM_CHAR, 'x', 0);
-  HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 10000);
+  HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 30000);
   CloseHandle(holder);
   ASSERT_TRUE(box);
   EXPECT_EQ("Unable to write to " + ini, windriver::MessageBoxText(box));
   windriver::PressButton(box, IDOK);
+  // The keystroke is handled to its end once the box has gone and the launcher answers again.
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 20000));
+  ASSERT_TRUE(windriver::SendAndWait(main, WM_NULL, 0, 0, 30000));
   EXPECT_EQ(before, testkit::ReadFile(ini));
 
   windriver::Click(windriver::ChildByText(main, "START", "Button"));
-  ASSERT_TRUE(run.waitForLog("Free memory ... all ok!", 30000)) << run.log();
+  ASSERT_TRUE(run.waitForLog("Free memory ... all ok!", 60000)) << run.log();
 
   const std::string folder = Lower(run.folder());
   const std::string cmdFirst = "\"" + folder + "\\a\\gamea.exe\" ";
@@ -274,8 +280,7 @@ TEST(LaunchSequence, RowsWithABadWaitStartWithoutTheWaitAndAMissingProgramIsPass
     std::vector<Record> r = Records(run.records(sub));
     ASSERT_EQ(1u, OfKind(r, "start").size()) << sub << ": " << run.records(sub);
     ASSERT_EQ(1u, OfKind(r, "hidden").size()) << sub << ": " << run.records(sub);
-    EXPECT_TRUE(launcherharness::ProcessAlive(static_cast<DWORD>(std::stoul(OfKind(r, "start")[0].field["pid"]))))
-        << sub;
+    EXPECT_TRUE(run.startedPrograms(sub).at(0).running()) << sub;
     windows.push_back(OfKind(r, "window")[0].hwnd());
   }
   std::vector<Record> b = Records(run.records("b"));

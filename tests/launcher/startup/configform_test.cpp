@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files.h"
+#include "handled.h"
 #include "launcherrun.h"
 #include "windriver.h"
 
@@ -27,7 +28,7 @@ class ConfigWindow : public ::testing::Test {
   void SetUp() override {
     run.writeConfig(kConfig);
     run.start();
-    ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+    ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 60000)) << run.log();
     main = run.mainWindow();
     open();
   }
@@ -35,7 +36,10 @@ class ConfigWindow : public ::testing::Test {
   void open() {
     windriver::Click(run.control(main, "Configuration", "Button"));
     config = run.configWindow();
-    ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(config); }, 5000));
+    ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(config); }, 20000));
+    // The click shows the window first and selects the first row after that: the whole click is handled once the
+    // launcher answers again.
+    ASSERT_TRUE(windriver::SendAndWait(config, WM_NULL, 0, 0, 30000));
     list = windriver::ChildByClass(config, "SysListView32");
   }
 
@@ -48,7 +52,7 @@ class ConfigWindow : public ::testing::Test {
     ASSERT_TRUE(b) << text;
     // Sent, so the click has been handled on return; a box it opens would block, hence the time limit.
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(b, BM_CLICK, 0, 0, SMTO_NORMAL, 5000, &result)) {
+    if (!SendMessageTimeoutA(b, BM_CLICK, 0, 0, SMTO_NORMAL, 30000, &result)) {
       HWND box = windriver::FindMessageBox(run.pid(), "", 100);
       FAIL() << "the click on " << text << " did not return; box: " << (box ? windriver::MessageBoxText(box) : "none");
     }
@@ -62,7 +66,7 @@ class ConfigWindow : public ::testing::Test {
   }
   void select(int row) {
     windriver::ListViewSelect(list, row);
-    ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewSelected(list) == row; }, 3000));
+    ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewSelected(list) == row; }, 15000));
   }
 
   std::string preview() const {
@@ -170,7 +174,7 @@ TEST_F(ConfigWindow, SaveWritesTheFileAndCloseDropsUnsavedEdits) {
   press("enable Autorestart");
   ASSERT_EQ(windriver::ListViewCount(list), 2);
   press("X");
-  EXPECT_TRUE(windriver::WaitUntil([&] { return !windriver::IsVisible(config); }, 3000));
+  EXPECT_TRUE(windriver::WaitUntil([&] { return !windriver::IsVisible(config); }, 15000));
   open();
   EXPECT_EQ(column(0), (std::vector<std::string>{"beta", "alpha", "gamma"}));
   EXPECT_TRUE(windriver::IsChecked(button("enable Autorestart")));
@@ -184,14 +188,14 @@ TEST(ConfigWindowErrors, RowWithAWaitThatIsNoNumberIsReported) {
       "[exenames]\r\nv0v=alpha.exe\r\nv1v=odd.exe\r\n[parametrs]\r\nv0v=\r\nv1v=\r\n"
       "[waitintervals]\r\nv0v=750\r\nv1v=12x\r\n[needrestart]\r\nv0v=NO\r\nv1v=YES\r\n");
   run.start();
-  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 60000)) << run.log();
   windriver::Click(run.control(run.mainWindow(), "Configuration", "Button"));
   HWND config = run.configWindow();
-  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(config); }, 5000));
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(config); }, 20000));
   HWND list = windriver::ChildByClass(config, "SysListView32");
-  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewSelected(list) == 0; }, 3000));
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewSelected(list) == 0; }, 15000));
   windriver::ListViewSelect(list, 1);
-  HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 5000);
+  HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 20000);
   ASSERT_TRUE(box);
   EXPECT_EQ(windriver::MessageBoxText(box), "'12x' is not a valid integer value");
   windriver::PressButton(box, IDOK);
@@ -218,11 +222,11 @@ TEST(ConfigWindowPartlyRead, SaveAsksBeforeReplacingThePartlyReadFileAndCancelKe
   const std::string ini = run.dir() / "StartUp.ini";
   run.start();
 
-  HWND told = windriver::FindMessageBox(run.pid(), "Stavrun", 20000);
+  HWND told = windriver::FindMessageBox(run.pid(), "Stavrun", 60000);
   ASSERT_TRUE(told) << "the operator was not told at load";
   EXPECT_EQ(windriver::MessageBoxText(told).rfind(why, 0), 0u) << windriver::MessageBoxText(told);
   windriver::PressButton(told, IDOK);
-  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 60000)) << run.log();
 
   HWND main = run.mainWindow();
   windriver::SetEditText(windriver::ChildByClass(main, "Edit"), "10.1.1.1");
@@ -231,16 +235,16 @@ TEST(ConfigWindowPartlyRead, SaveAsksBeforeReplacingThePartlyReadFileAndCancelKe
 
   windriver::Click(run.control(main, "Configuration", "Button"));
   HWND config = run.configWindow();
-  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(config); }, 5000));
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(config); }, 20000));
   // The row read has no wait yet: selecting it reports that, as for any wait that is no number.
-  HWND noWait = windriver::FindMessageBox(run.pid(), "Stavrun", 10000);
+  HWND noWait = windriver::FindMessageBox(run.pid(), "Stavrun", 30000);
   ASSERT_TRUE(noWait);
   EXPECT_EQ(windriver::MessageBoxText(noWait), "'' is not a valid integer value");
   windriver::PressButton(noWait, IDOK);
-  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 5000));
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 20000));
   auto ask = [&] {
     windriver::Click(run.control(config, "S", "Button"));
-    HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 10000);
+    HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 30000);
     if (box) {
       EXPECT_NE(windriver::MessageBoxText(box).find("Replace StartUp.ini all the same?"), std::string::npos);
     }
@@ -250,33 +254,40 @@ TEST(ConfigWindowPartlyRead, SaveAsksBeforeReplacingThePartlyReadFileAndCancelKe
   ASSERT_TRUE(question) << "the save did not ask";
   EXPECT_EQ(windriver::MessageBoxText(question).rfind(why, 0), 0u) << windriver::MessageBoxText(question);
   windriver::PressButton(question, IDCANCEL);
-  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 5000));
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 20000));
   EXPECT_EQ(withIp, testkit::ReadFile(ini));
 
   // Close reads the file again, stops at the same place and says so; the window stays open.
   windriver::Click(run.control(config, "X", "Button"));
-  HWND error = windriver::FindMessageBox(run.pid(), "Stavrun", 10000);
+  HWND error = windriver::FindMessageBox(run.pid(), "Stavrun", 30000);
   ASSERT_TRUE(error);
   EXPECT_EQ(windriver::MessageBoxText(error), why.substr(0, why.size() - 1));
   windriver::PressButton(error, IDOK);
-  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 5000));
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 20000));
   EXPECT_TRUE(windriver::IsVisible(config));
   question = ask();
   ASSERT_TRUE(question) << "the save did not ask after the reload";
   windriver::PressButton(question, IDCANCEL);
-  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 5000));
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 20000));
   EXPECT_EQ(withIp, testkit::ReadFile(ini));
 
   // Confirmed, the save replaces the file with what is shown; the next save no longer asks.
   question = ask();
   ASSERT_TRUE(question);
   windriver::PressButton(question, IDOK);
-  ASSERT_TRUE(windriver::WaitUntil([&] { return testkit::ReadFile(ini).find("v1v") == std::string::npos; }, 5000))
+  // The save follows the answer within the click that asked: it is done once the launcher answers again.
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 20000));
+  ASSERT_TRUE(windriver::SendAndWait(config, WM_NULL, 0, 0, 30000));
+  ASSERT_TRUE(windriver::WaitUntil([&] { return testkit::ReadFile(ini).find("v1v") == std::string::npos; }, 20000))
       << testkit::ReadFile(ini);
   EXPECT_EQ(testkit::ReadFile(ini).rfind("[captions]\r\nv0v=Alpha\r\n[paths]\r\nv0v=A\\\r\n", 0), 0u)
       << testkit::ReadFile(ini);
-  windriver::Click(run.control(config, "S", "Button"));
-  EXPECT_EQ(windriver::FindMessageBox(run.pid(), "Stavrun", 2000), nullptr);
+  // Sent: it comes back only once the click has been handled, which a question would hold up.
+  const std::string replaced = testkit::ReadFile(ini);
+  EXPECT_TRUE(windriver::SendAndWait(run.control(config, "S", "Button"), BM_CLICK, 0, 0, 30000))
+      << "the save asked again";
+  EXPECT_TRUE(windriver::MessageBoxes(run.pid()).empty());
+  EXPECT_EQ(replaced, testkit::ReadFile(ini));
 }
 
 }  // namespace

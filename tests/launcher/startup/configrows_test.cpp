@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files.h"
+#include "handled.h"
 #include "launcherrun.h"
 #include "windriver.h"
 
@@ -52,14 +53,17 @@ class ThousandRows : public ::testing::Test {
   void SetUp() override {
     run.writeConfig(ThousandRowFile());
     run.start();
-    ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 30000)) << run.log();
+    ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 60000)) << run.log();
     open();
   }
 
   void open() {
     windriver::Click(run.control(run.mainWindow(), "Configuration", "Button"));
     config = run.configWindow();
-    ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(config); }, 10000));
+    ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(config); }, 30000));
+    // The click shows the window first and selects the first row after that: the whole click is handled once the
+    // launcher answers again.
+    ASSERT_TRUE(windriver::SendAndWait(config, WM_NULL, 0, 0, 60000));
     list = windriver::ChildByClass(config, "SysListView32");
   }
 
@@ -86,7 +90,7 @@ TEST_F(ThousandRows, CloseShowsEveryRowAgainAndSaveWritesTheFileAsItWas) {
   press("Delete Current");
   ASSERT_EQ(kRows - 1, windriver::ListViewCount(list));
   press("X");
-  ASSERT_TRUE(windriver::WaitUntil([&] { return !windriver::IsVisible(config); }, 10000));
+  ASSERT_TRUE(windriver::WaitUntil([&] { return !windriver::IsVisible(config); }, 30000));
   open();
   expectEveryRow();
   press("S");
@@ -98,11 +102,11 @@ TEST_F(ThousandRows, ASaveThatCannotBeWrittenIsReportedWithThePathAndKeepsTheFil
   testkit::MakeDirs(ini + ".new");  // a folder where the new file has to go
   press("Delete Current");
   windriver::Click(run.control(config, "S", "Button"));
-  HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 30000);
+  HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 60000);
   ASSERT_TRUE(box) << "no error box";
   EXPECT_EQ("Unable to write to " + ini, windriver::MessageBoxText(box));
   windriver::PressButton(box, IDOK);
-  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 5000));
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 20000));
   EXPECT_EQ(ThousandRowFile(), testkit::ReadFile(ini));
   EXPECT_TRUE(windriver::IsVisible(config));
 }

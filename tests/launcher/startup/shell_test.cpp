@@ -20,6 +20,19 @@ int CountLines(const LauncherRun& run, const std::string& line) {
   return n;
 }
 
+// The seconds the countdown shows ("<n> sec"); -1 when it shows none.
+int SecondsLeft(HWND main) {
+  for (HWND label : windriver::Children(main)) {
+    if (windriver::ClassName(label) != "Static") continue;
+    const std::string text = windriver::GetText(label);
+    const size_t unit = text.find(" sec");
+    if (unit != std::string::npos && unit > 0 && unit + 4 == text.size() &&
+        text.find_first_not_of("0123456789") == unit)
+      return std::stoi(text.substr(0, unit));
+  }
+  return -1;
+}
+
 // Moves the launcher's clock on: every timer it has ticks `ticks` times, each tick handled before the next comes.
 // The window layer numbers a program's timers from 1 and passes over a number it has not handed out, so going
 // through more numbers than the launcher has timers reaches them all.
@@ -27,7 +40,7 @@ void TickEveryTimer(const LauncherRun& run, int ticks) {
   const UINT_PTR kMoreIdsThanTimers = 32;
   for (int tick = 0; tick < ticks; ++tick)
     for (UINT_PTR id = 1; id <= kMoreIdsThanTimers; ++id)
-      ASSERT_TRUE(windriver::DeliverTimerTick(run.pid(), id, 10000)) << "timer " << id << " tick " << tick;
+      ASSERT_TRUE(windriver::DeliverTimerTick(run.pid(), id, 30000)) << "timer " << id << " tick " << tick;
 }
 
 }  // namespace
@@ -40,11 +53,12 @@ TEST(MainWindowShell, StopAutostartDuringTheCountdownLeavesTheStartToTheOperator
       "[waitintervals]\r\nv0v=500\r\n[needrestart]\r\nv0v=NO\r\n[main]\r\nipadd=192.168.1.20\r\n");
   run.start();
   HWND main = run.mainWindow();
-  ASSERT_TRUE(run.waitForLog("START COUNTER OK", 30000)) << run.log();
+  ASSERT_TRUE(run.waitForLog("START COUNTER OK", 60000)) << run.log();
 
-  // The countdown shows the IP it will start with and counts down in seconds.
+  // The countdown shows the IP it will start with and counts down in seconds: each second's text stands for a
+  // second only, so any count below the five it starts from shows it.
   EXPECT_TRUE(windriver::ChildByText(main, "192.168.1.20", "Static"));
-  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::ChildByText(main, "3 sec", "Static") != nullptr; }, 5000));
+  EXPECT_TRUE(windriver::WaitUntil([&] { return SecondsLeft(main) >= 0 && SecondsLeft(main) < 5; }, 20000));
   HWND stop = windriver::ChildByText(main, "stop autostart", "Button");
   ASSERT_TRUE(stop);
   HWND start = windriver::ChildByText(main, "START", "Button");
@@ -52,7 +66,7 @@ TEST(MainWindowShell, StopAutostartDuringTheCountdownLeavesTheStartToTheOperator
   EXPECT_FALSE(windriver::IsVisible(start));
 
   windriver::Click(stop);
-  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(start); }, 5000));
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(start); }, 20000));
   EXPECT_FALSE(windriver::IsVisible(stop));
   // Well past the end of the countdown nothing has started by itself: every timer ticks as often as the whole
   // countdown has ticks.

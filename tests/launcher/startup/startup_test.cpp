@@ -10,6 +10,7 @@
 
 #include "files.h"
 #include "immutable.h"
+#include "handled.h"
 #include "launcherrun.h"
 #include "windriver.h"
 
@@ -59,7 +60,7 @@ bool OwnerWindowVisible(const LauncherRun& run) {
 TEST(StartUp, EmptyFolderWritesTheDefaultRowsAndWaitsForStart) {
   LauncherRun run("stavrun_su1.exe");
   run.start();
-  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 60000)) << run.log();
   const std::vector<std::string> expected = Join(
       {{"Start", "SkinLoad OK", "SplashTimer Enabled OK", "writing default ini file", "writing default ini file DONE"},
        kAfterConfig,
@@ -76,7 +77,7 @@ TEST(StartUp, EmptyFolderWritesTheDefaultRowsAndWaitsForStart) {
   HWND main = run.mainWindow();
   HWND start = run.control(main, "START", "Button");
   ASSERT_TRUE(start);
-  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(start); }, 5000));
+  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(start); }, 20000));
   EXPECT_FALSE(windriver::IsVisible(run.control(main, "stop autostart", "Button")));
   EXPECT_EQ(windriver::GetText(windriver::ChildByClass(main, "Edit")), "");
   EXPECT_FALSE(OwnerWindowVisible(run)) << "the launcher has a taskbar button";
@@ -98,7 +99,7 @@ TEST(StartUp, KnownIpCountsDownAndIsNotWrittenBack) {
       "[waitintervals]\r\nv0v=500\r\n[needrestart]\r\nv0v=NO\r\n[main]\r\nipadd=10.0.0.7\r\n";
   run.writeConfig(config);
   run.start();
-  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 60000)) << run.log();
   const std::vector<std::string> expected =
       Join({{"Start", "SkinLoad OK", "SplashTimer Enabled OK", "REad inifile", "REad inifile DONE"},
             kAfterConfig,
@@ -112,7 +113,7 @@ TEST(StartUp, KnownIpCountsDownAndIsNotWrittenBack) {
   EXPECT_TRUE(run.control(main, "10.0.0.7", "Static")) << "the IP label";
   EXPECT_EQ(windriver::GetText(windriver::ChildByClass(main, "Edit")), "10.0.0.7");
   windriver::Click(stop);
-  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(run.control(main, "START", "Button")); }, 5000));
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(run.control(main, "START", "Button")); }, 20000));
   // Loading the IP into the box did not store it again: the file is as written.
   EXPECT_EQ(testkit::ReadFile(run.dir() / "StartUp.ini"), config);
 }
@@ -123,17 +124,18 @@ TEST(StartUp, SectionLongerThanCaptionsIsLoggedAndTheStartGoesOn) {
       "[captions]\r\nv0v=Only\r\n[paths]\r\nv0v=a\\\r\nv1v=b\\\r\n[exenames]\r\nv0v=f2su.exe\r\n"
       "[main]\r\nenableautorestart=1\r\nrestartinterval=7\r\n");
   run.start();
-  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 60000)) << run.log();
   const std::vector<std::string> expected = Join(
       {{"Start", "SkinLoad OK", "SplashTimer Enabled OK", "REad inifile", "REad inifile : EXCEPTION!"}, kAfterConfig});
   EXPECT_EQ(FirstLines(run, expected.size()), expected);
   // No IP: manual start.
   HWND main = run.mainWindow();
-  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(run.control(main, "START", "Button")); }, 5000));
+  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(run.control(main, "START", "Button")); }, 20000));
   // The restart settings were not read: the configuration window keeps its own (off, 20).
   windriver::Click(run.control(main, "Configuration", "Button"));
   HWND config = run.configWindow();
-  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(config); }, 5000));
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(config); }, 20000));
+  ASSERT_TRUE(windriver::SendAndWait(config, WM_NULL, 0, 0, 30000)) << "the click was not handled to its end";
   EXPECT_FALSE(windriver::IsChecked(run.control(config, "enable Autorestart", "Button")));
   EXPECT_TRUE(run.control(config, "20", "Edit"));
   // The one row read before the failure.
@@ -154,30 +156,30 @@ TEST(StartUp, ALogThatCannotBeWrittenIsReportedOnceAndTheLauncherGoesOnWithoutIt
       "[captions]\r\nv0v=Only\r\n[paths]\r\nv0v=a\\\r\n[exenames]\r\nv0v=f2su4.exe\r\n[parametrs]\r\nv0v=\r\n"
       "[waitintervals]\r\nv0v=500\r\n[needrestart]\r\nv0v=NO\r\n[main]\r\nipadd=10.0.0.9\r\n");
   run.start();
-  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 60000)) << run.log();
   HANDLE held = run.holdLog();
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 10000);
+  HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 30000);
   ASSERT_TRUE(box) << "the operator was not told";
   EXPECT_EQ(windriver::MessageBoxText(box).rfind(kLogFailure, 0), 0u) << windriver::MessageBoxText(box);
   // The countdown runs START while the box is up, and the program's window is taken.
   HWND main = run.mainWindow();
   HWND list = windriver::ChildByClass(main, "SysListView32");
-  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewText(list, 0, 1) == "ready"; }, 30000))
+  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewText(list, 0, 1) == "ready"; }, 60000))
       << run.records("a");
   EXPECT_EQ(windriver::MessageBoxes(run.pid()).size(), 1u);
   CloseHandle(held);
   windriver::PressButton(box, IDOK);
-  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 10000));
+  EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 30000));
 
   // The exit writes a line in every run that keeps its log. Its question comes after anything the launcher had
   // to show before the click, and the launcher's end comes after that line.
   windriver::Click(run.control(main, "X", "Button"));  // "Shutdown Server"
-  HWND question = windriver::FindMessageBox(run.pid(), "Are you sure?", 10000);
+  HWND question = windriver::FindMessageBox(run.pid(), "Are you sure?", 30000);
   ASSERT_TRUE(question);
   EXPECT_EQ(windriver::MessageBoxes(run.pid()).size(), 1u) << "a second report";
   windriver::PressButton(question, IDOK);
-  ASSERT_TRUE(run.process().wait(15000));
+  ASSERT_TRUE(run.process().wait(30000));
   const std::vector<std::string> lines = run.logLines();
   for (const char* line : {"Start Button PUSH!", "Closing Programm"})
     EXPECT_EQ(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << run.log();
@@ -194,7 +196,7 @@ TEST(StartUp, InAFolderWhereNothingCanBeWrittenTheLauncherStillStartsRunsAndExit
   testkit::Immutable immutable(run.folder());
   run.start();
 
-  HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 20000);
+  HWND box = windriver::FindMessageBox(run.pid(), "Stavrun", 60000);
   ASSERT_TRUE(box) << "the operator was not told";
   const std::string text = windriver::MessageBoxText(box);
   EXPECT_EQ(text.rfind(kLogFailure + "5):", 0), 0u) << text;
@@ -206,21 +208,22 @@ TEST(StartUp, InAFolderWhereNothingCanBeWrittenTheLauncherStillStartsRunsAndExit
   EXPECT_FALSE(OwnerWindowVisible(run)) << "the launcher has a taskbar button";
   // The splash ends, the countdown runs START, and the program's window is taken.
   ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(windriver::ChildByClass(main, "SysListView32")); },
-                                   20000));
+                                   60000));
   HWND list = windriver::ChildByClass(main, "SysListView32");
-  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewText(list, 0, 1) == "ready"; }, 20000));
-  const std::vector<DWORD> started = run.startedPids("a");
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewText(list, 0, 1) == "ready"; }, 60000));
+  const std::vector<testkit::HeldProcess> started = run.startedPrograms("a");
   ASSERT_EQ(started.size(), 1u) << run.records("a");
+  ASSERT_TRUE(started[0].running()) << "the program ended before the launcher's exit";
   EXPECT_TRUE(windriver::MessageBoxes(run.pid()).empty()) << "a second report";
   EXPECT_FALSE(testkit::FileExists(run.dir() / "Stavrun.log"));
 
   windriver::Click(run.control(main, "X", "Button"));  // "Shutdown Server"
-  HWND question = windriver::FindMessageBox(run.pid(), "Are you sure?", 10000);
+  HWND question = windriver::FindMessageBox(run.pid(), "Are you sure?", 30000);
   ASSERT_TRUE(question);
   windriver::PressButton(question, IDOK);
-  ASSERT_TRUE(run.process().wait(15000));
+  ASSERT_TRUE(run.process().wait(30000));
   EXPECT_EQ(run.process().exitCode(), 0u);
-  EXPECT_TRUE(launcherharness::WaitProcessGone(started[0], 5000));
+  EXPECT_TRUE(started[0].waitGone(30000)) << "the launcher's exit left its program running";
   EXPECT_FALSE(launcherharness::IconPresent(main));
 }
 

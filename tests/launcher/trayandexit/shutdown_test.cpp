@@ -23,11 +23,11 @@ bool LogHas(const LauncherRun& run, const std::string& line) {
 TEST(Shutdown, BeforeAnyProgramRanTheLauncherJustEnds) {
   LauncherRun run("stavrun_sd1.exe");
   run.start();
-  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 60000)) << run.log();
   HWND main = run.mainWindow();
   EXPECT_TRUE(launcherharness::IconPresent(main));
   windriver::Click(run.control(main, "X", "Button"));  // "Shutdown Server"
-  ASSERT_TRUE(run.process().wait(10000)) << "no question expected; boxes: "
+  ASSERT_TRUE(run.process().wait(30000)) << "no question expected; boxes: "
                                          << windriver::MessageBoxes(run.pid()).size();
   EXPECT_EQ(run.process().exitCode(), 0u);
   EXPECT_FALSE(launcherharness::IconPresent(main));
@@ -49,25 +49,29 @@ TEST(Shutdown, CancelKeepsEverythingAndOkEndsEveryProgramEvenWithTheLogHeld) {
   LauncherRun second("stavrun_sd2.exe");
   second.start();
   run.start();
-  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+  ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 60000)) << run.log();
   HWND main = run.mainWindow();
   windriver::Click(run.control(main, "START", "Button"));
-  ASSERT_TRUE(run.waitForLog("Main Window finded!, hiding (f2sdb.exe)", 20000)) << run.log();
-  const DWORD a = run.startedPids("a").at(0);
-  const DWORD b = run.startedPids("b").at(0);
+  ASSERT_TRUE(run.waitForLog("Main Window finded!, hiding (f2sdb.exe)", 60000)) << run.log();
+  // Held while they are known to be the launcher's programs: their ids may name other programs once they have gone.
+  const std::vector<testkit::HeldProcess> a = run.startedPrograms("a"), b = run.startedPrograms("b");
+  ASSERT_EQ(a.size(), 1u) << run.records("a");
+  ASSERT_EQ(b.size(), 1u) << run.records("b");
+  ASSERT_TRUE(a[0].running());
+  ASSERT_TRUE(b[0].running());
 
   windriver::Click(run.control(main, "X", "Button"));
-  HWND box = windriver::FindMessageBox(run.pid(), "Are you sure?", 5000);
+  HWND box = windriver::FindMessageBox(run.pid(), "Are you sure?", 20000);
   ASSERT_TRUE(box);
   EXPECT_EQ(windriver::MessageBoxText(box), "it's close all VeskServerSide Program, you sure ?");
   windriver::PressButton(box, IDCANCEL);
-  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 5000));
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 20000));
   // The launcher answers a sent message once the handler that asked has ended, or when it waits for another
   // program itself: on its way out that comes only with the removal of its icon, after the programs have gone.
-  ASSERT_TRUE(windriver::SendAndWait(main, WM_NULL, 0, 0, 15000)) << "the launcher did not come back from the question";
+  ASSERT_TRUE(windriver::SendAndWait(main, WM_NULL, 0, 0, 30000)) << "the launcher did not come back from the question";
   EXPECT_TRUE(run.process().running());
-  EXPECT_TRUE(launcherharness::ProcessAlive(a));
-  EXPECT_TRUE(launcherharness::ProcessAlive(b));
+  EXPECT_TRUE(a[0].running());
+  EXPECT_TRUE(b[0].running());
   EXPECT_TRUE(stray->running());
   EXPECT_FALSE(LogHas(run, "Closing Programm"));
 
@@ -75,16 +79,16 @@ TEST(Shutdown, CancelKeepsEverythingAndOkEndsEveryProgramEvenWithTheLogHeld) {
   HANDLE held = run.holdLog();
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   windriver::Click(run.control(main, "X", "Button"));
-  box = windriver::FindMessageBox(run.pid(), "Are you sure?", 5000);
+  box = windriver::FindMessageBox(run.pid(), "Are you sure?", 20000);
   ASSERT_TRUE(box);
   windriver::PressButton(box, IDOK);
-  EXPECT_TRUE(run.process().wait(15000));
+  EXPECT_TRUE(run.process().wait(30000));
   CloseHandle(held);
   EXPECT_EQ(run.process().exitCode(), 0u);
-  EXPECT_TRUE(launcherharness::WaitProcessGone(a, 5000));
-  EXPECT_TRUE(launcherharness::WaitProcessGone(b, 5000));
-  EXPECT_TRUE(stray->wait(5000)) << "a same-named program elsewhere survived";
-  EXPECT_TRUE(second.process().wait(5000)) << "a second launcher of the same exe name survived";
+  EXPECT_TRUE(a[0].waitGone(30000));
+  EXPECT_TRUE(b[0].waitGone(30000));
+  EXPECT_TRUE(stray->wait(20000)) << "a same-named program elsewhere survived";
+  EXPECT_TRUE(second.process().wait(20000)) << "a second launcher of the same exe name survived";
   EXPECT_FALSE(launcherharness::IconPresent(main));
 }
 

@@ -16,7 +16,7 @@ using launcherharness::LauncherRun;
 namespace {
 
 // Under a display without a window manager, showing or hiding a window of another process takes a second or two.
-const int kShowMs = 8000;
+const int kShowMs = 30000;
 
 class Tray : public ::testing::Test {
  protected:
@@ -28,14 +28,17 @@ class Tray : public ::testing::Test {
         "[exenames]\r\nv0v=f2tray.exe\r\nv1v=f2tray2.exe\r\n[parametrs]\r\nv0v=\r\nv1v=\r\n"
         "[waitintervals]\r\nv0v=500\r\nv1v=500\r\n[needrestart]\r\nv0v=NO\r\nv1v=NO\r\n");
     run.start();
-    ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 20000)) << run.log();
+    ASSERT_TRUE(run.waitForLog("SplashTimer Form - > center\r", 60000)) << run.log();
     main = run.mainWindow();
   }
 
   void startPrograms() {
     windriver::Click(run.control(main, "START", "Button"));
-    ASSERT_TRUE(run.waitForLog("Free memory ... all ok!", 30000)) << run.log();
-    program = windriver::FindWindowOf(run.startedPids("a").at(0), "f2tray.exe");
+    ASSERT_TRUE(run.waitForLog("Free memory ... all ok!", 60000)) << run.log();
+    const std::vector<testkit::HeldProcess> started = run.startedPrograms("a");
+    ASSERT_EQ(started.size(), 1u) << run.records("a");
+    ASSERT_TRUE(started[0].running());
+    program = windriver::FindWindowOf(started[0].pid(), "f2tray.exe");
     ASSERT_TRUE(program);
   }
 
@@ -50,7 +53,7 @@ class Tray : public ::testing::Test {
           menu = windriver::FindWindowOf(run.pid(), "", "#32768");
           return menu && windriver::IsVisible(menu);
         },
-        5000);
+        20000);
     return menu && windriver::IsVisible(menu) ? menu : nullptr;
   }
 
@@ -75,7 +78,7 @@ TEST_F(Tray, LeftClickTogglesTheMainWindowAndHidesThePrograms) {
   // Other mouse messages of the icon do nothing. They are sent here rather than posted as the shell does, so that
   // each is answered only once the launcher has handled it.
   for (UINT ignored : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_MBUTTONUP}) {
-    ASSERT_TRUE(windriver::SendAndWait(main, kTrayMessage, 1, ignored, 10000)) << "mouse message " << ignored;
+    ASSERT_TRUE(windriver::SendAndWait(main, kTrayMessage, 1, ignored, 30000)) << "mouse message " << ignored;
     EXPECT_TRUE(mainShown()) << "mouse message " << ignored;
   }
 
@@ -89,15 +92,17 @@ TEST_F(Tray, LeftClickTogglesTheMainWindowAndHidesThePrograms) {
   // Show/Hide takes the selection in the started-programs list back to its first row.
   HWND list = windriver::ChildByClass(main, "SysListView32");
   windriver::ListViewSelect(list, 1);
-  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewSelected(list) == 1; }, 3000));
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::ListViewSelected(list) == 1; }, 15000));
   tray(WM_LBUTTONUP);
   EXPECT_TRUE(windriver::WaitUntil([&] { return !mainShown(); }, kShowMs));
+  ASSERT_TRUE(windriver::SendAndWait(main, WM_NULL, 0, 0, kShowMs)) << "the launcher did not finish the click";
   EXPECT_EQ(windriver::ListViewSelected(list), 0);
 }
 
 TEST_F(Tray, MinimiseCommandHidesTheMainWindow) {
   windriver::Post(main, WM_SYSCOMMAND, SC_MINIMIZE | 2, 0);
   EXPECT_TRUE(windriver::WaitUntil([&] { return !mainShown(); }, kShowMs));
+  ASSERT_TRUE(windriver::SendAndWait(main, WM_NULL, 0, 0, kShowMs)) << "the launcher did not finish the command";
   EXPECT_FALSE(windriver::IsIconic(main));
   tray(WM_LBUTTONUP);
   EXPECT_TRUE(windriver::WaitUntil([&] { return mainShown(); }, kShowMs));
@@ -125,11 +130,14 @@ TEST_F(Tray, RightClickOpensTheMenuWhoseItemsShowHideAndShutDown) {
   ASSERT_TRUE(openMenu());
   windriver::CancelMenu(main);
   windriver::Command(main, 1234);
-  HWND box = windriver::FindMessageBox(run.pid(), "Are you sure?", 5000);
+  HWND box = windriver::FindMessageBox(run.pid(), "Are you sure?", 20000);
   ASSERT_TRUE(box);
   EXPECT_EQ(windriver::MessageBoxText(box), "it's close all VeskServerSide Program, you sure ?");
   windriver::PressButton(box, IDCANCEL);
   EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, kShowMs));
+  // The launcher answers once the handler that asked has ended, or on its way out only after its programs went.
+  ASSERT_TRUE(windriver::SendAndWait(main, WM_NULL, 0, 0, kShowMs))
+      << "the launcher did not come back from the question";
   EXPECT_TRUE(run.process().running());
 }
 

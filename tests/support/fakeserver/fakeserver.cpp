@@ -12,7 +12,9 @@
 //   lifetime=120000       ms after which it ends by itself, so a broken test leaves nothing behind
 //
 // Records, one line each, appended to the record file:
-//   start pid=<pid> tick=<ms> exe=<full path> cwd=<current folder> cmd=<command line>
+//   start pid=<pid> created=<creation time> tick=<ms> exe=<full path> cwd=<current folder> cmd=<command line>
+//                  the creation time (100 ns units since 1601) tells this process from one that got its id
+//                  after it had gone: Wine hands ids out again at once
 //   window pid=<pid> tick=<ms> hwnd=<decimal handle>       the main window exists and is visible
 //   hidden pid=<pid> tick=<ms> title=<title at that moment>   the main window was hidden from outside
 #include <windows.h>
@@ -135,7 +137,11 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int) {
 
   char cwd[MAX_PATH] = {};
   GetCurrentDirectoryA(MAX_PATH, cwd);
-  Record(Prefix("start") + " exe=" + exe + " cwd=" + cwd + " cmd=" + GetCommandLineA());
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  const ULONGLONG createdAt = (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+  Record("start pid=" + std::to_string(GetCurrentProcessId()) + " created=" + std::to_string(createdAt) +
+         " tick=" + std::to_string(GetTickCount64()) + " exe=" + exe + " cwd=" + cwd + " cmd=" + GetCommandLineA());
 
   WNDCLASSA wc{};
   wc.lpfnWndProc = MainProc;

@@ -133,7 +133,9 @@ void LetItDraw(HWND window) {
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
   if (HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid)) {
-    WaitForInputIdle(process, 5000);
+    // Only while the window is still there is the id its program's: that program may have gone, and its id
+    // passed on, before the handle was opened.
+    if (windriver::ProcessOf(window) == pid) WaitForInputIdle(process, 5000);
     CloseHandle(process);
   }
   Sleep(500);

@@ -46,6 +46,11 @@ std::string Ansi(const std::wstring& w) {
     return s;
 }
 
+DWORD ProcessOfWindow(HWND h) {
+    DWORD pid = 0;
+    return GetWindowThreadProcessId(h, &pid) ? pid : 0;
+}
+
 struct EnumCtx {
     DWORD pid;
     std::vector<HWND>* out;
@@ -79,6 +84,12 @@ public:
         DWORD pid = 0;
         GetWindowThreadProcessId(h, &pid);
         process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        // The id is the window's program's only while the window is there: that program may have gone, and its
+        // id passed on, before the handle was opened.
+        if (process_ && ProcessOfWindow(h) != pid) {
+            CloseHandle(process_);
+            process_ = nullptr;
+        }
         if (process_) mem_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     }
     ~RemoteBuffer() {
