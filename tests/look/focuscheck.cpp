@@ -33,14 +33,16 @@ HWND FocusOf(HWND top) {
 }
 
 // Tab as the program's own message loop receives it from the keyboard: a key press posted to the window
-// that has the focus (the window itself when no control has it).
-HWND PressTab(HWND top) {
+// that has the focus (the window itself when no control has it). moves: the focus is to go elsewhere, which may
+// take the program a while on a loaded machine.
+HWND PressTab(HWND top, bool moves) {
   const HWND before = FocusOf(top);
   const HWND target = before && (before == top || IsChild(top, before)) ? before : top;
   PostMessageA(target, WM_KEYDOWN, VK_TAB, 0x000F0001);
   PostMessageA(target, WM_KEYUP, VK_TAB, 0xC00F0001);
-  // Tab on the only focusable control leaves the focus where it was: give the program time to show that.
-  windriver::WaitUntil([&] { return FocusOf(top) != before; }, 400, 20);
+  // Tab on the only focusable control leaves the focus where it was: the program has no sign to show for that,
+  // so it is given a moment to show otherwise.
+  windriver::WaitUntil([&] { return FocusOf(top) != before; }, moves ? 15000 : 400, 20);
   return FocusOf(top);
 }
 
@@ -81,7 +83,7 @@ void CheckFocus(HWND top, const std::vector<ControlView>& controls, const std::v
 
   // Tab, once more than there are stops: every stop in turn, then round to where the walk began.
   std::vector<HWND> walk;
-  for (size_t i = 0; i < std::max<size_t>(order.size() + 1, 1); ++i) walk.push_back(PressTab(top));
+  for (size_t i = 0; i < std::max<size_t>(order.size() + 1, 1); ++i) walk.push_back(PressTab(top, order.size() > 1));
   bool inOrder;
   if (order.empty()) {
     inOrder = !walk[0] || walk[0] == top || !IsChild(top, walk[0]);

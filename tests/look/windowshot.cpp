@@ -33,7 +33,7 @@ WindowShot ShootWindow(HWND top) {
   for (;;) {
     windriver::WaitUntil([] { return false; }, 150);
     shot.capture = windriver::ScreenCapture(windriver::WindowRect(top));
-    if (shot.capture.SameAs(previous) || GetTickCount() - start > 3000) break;
+    if (shot.capture.SameAs(previous) || GetTickCount() - start > 15000) break;
     previous = shot.capture;
   }
   shot.coveredBy = CoveringWindow(top);

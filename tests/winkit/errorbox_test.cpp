@@ -34,10 +34,11 @@ TEST(ErrorBox, ATimerFailingEveryTickNeverStacksBoxes) {
     std::atomic<bool> done{false};
     std::thread watcher([&] {
         DWORD pid = GetCurrentProcessId();
-        HWND box = windriver::FindMessageBox(pid, "Dorrow", 10000);
+        HWND box = windriver::FindMessageBox(pid, "Dorrow", 30000);
         if (box) {
+            // Several failing ticks while the box is up, each of which could have stacked a second box.
             int before = ticks;
-            Sleep(800);
+            windriver::WaitUntil([&] { return ticks - before > 3; }, 30000);
             ticksWhileUp = ticks - before;
             boxesSeenAtOnce = static_cast<int>(windriver::MessageBoxes(pid).size());
             text = windriver::MessageBoxText(box);
@@ -47,14 +48,14 @@ TEST(ErrorBox, ATimerFailingEveryTickNeverStacksBoxes) {
         }
         done = true;
     });
-    windriver::WaitUntil([&] { return done.load(); }, 15000);
+    windriver::WaitUntil([&] { return done.load(); }, 60000);
     watcher.join();
 
     EXPECT_EQ(boxesSeenAtOnce, 1);
     EXPECT_GT(ticksWhileUp, 3);  // the timer kept firing under the box; its failures were dropped
     EXPECT_EQ(caption, "Dorrow");
     EXPECT_EQ(text, "[Microsoft][ODBC Driver Manager] Data source name not found");
-    ASSERT_TRUE(windriver::WaitUntil([] { return windriver::MessageBoxes(GetCurrentProcessId()).empty(); }, 3000));
+    ASSERT_TRUE(windriver::WaitUntil([] { return windriver::MessageBoxes(GetCurrentProcessId()).empty(); }, 15000));
     EXPECT_FALSE(app.ErrorBoxShowing());
 }
 
@@ -64,11 +65,11 @@ TEST(ErrorBox, TheNextFailureAfterAClosedBoxIsShownAgain) {
     std::vector<std::string> answered;
     std::thread watcher([&] {
         for (int i = 0; i < 2; ++i) {
-            HWND box = windriver::FindMessageBox(GetCurrentProcessId(), "Kit", 10000);
+            HWND box = windriver::FindMessageBox(GetCurrentProcessId(), "Kit", 30000);
             if (!box) break;
             answered.push_back(windriver::MessageBoxText(box));
             windriver::PressButton(box, IDOK);
-            windriver::WaitUntil([box] { return !IsWindow(box); }, 3000);
+            windriver::WaitUntil([box] { return !IsWindow(box); }, 15000);
         }
     });
     // Each failure comes after the box of the one before has been closed.
@@ -89,13 +90,13 @@ TEST(ErrorBox, AnErrorEscapingAWorkerThreadReachesTheBox) {
     (new FailingWorker)->Start();
     std::string text;
     std::thread watcher([&] {
-        HWND box = windriver::FindMessageBox(GetCurrentProcessId(), "Kit", 10000);
+        HWND box = windriver::FindMessageBox(GetCurrentProcessId(), "Kit", 30000);
         if (!box) return;
         text = windriver::MessageBoxText(box);
         windriver::PressButton(box, IDOK);
     });
     // The report arrives through the user-interface thread's message loop.
-    windriver::WaitUntil([&] { return !text.empty(); }, 10000);
+    windriver::WaitUntil([&] { return !text.empty(); }, 30000);
     watcher.join();
     EXPECT_EQ(text, "the worker failed");
 }

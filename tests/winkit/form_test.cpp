@@ -34,11 +34,11 @@ TEST(Form, CloseQueryVetoesAClose) {
     EXPECT_EQ(form.shows, 1);
     ASSERT_TRUE(windriver::IsVisible(form.Handle()));
     windriver::Close(form.Handle());
-    ASSERT_TRUE(windriver::WaitUntil([&] { return form.asks == 1; }, 3000));
+    ASSERT_TRUE(windriver::WaitUntil([&] { return form.asks == 1; }, 15000));
     EXPECT_TRUE(windriver::IsVisible(form.Handle()));
     EXPECT_EQ(form.closes, 0);
     windriver::Close(form.Handle());
-    ASSERT_TRUE(windriver::WaitUntil([&] { return form.asks == 2; }, 3000));
+    ASSERT_TRUE(windriver::WaitUntil([&] { return form.asks == 2; }, 15000));
     EXPECT_FALSE(windriver::IsVisible(form.Handle()));
     EXPECT_EQ(form.closes, 1);
 }
@@ -354,7 +354,7 @@ TEST(Controls, ASpeedButtonClickLeavesTheFocusWhereItWasAndIsNotInTheTabOrder) {
     form.Show();
     field.SetFocus();
     SendMessageA(save.Handle(), BM_CLICK, 0, 0);
-    windriver::WaitUntil([&] { return clicks > 0; }, 2000);
+    windriver::WaitUntil([&] { return clicks > 0; }, 15000);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(GetFocus(), field.Handle());
     EXPECT_EQ(form.NextInTabOrder(field.Handle(), false), &ok);
@@ -413,7 +413,7 @@ TEST(Controls, GaugeAndStatusBarShowTheColoursTheProgramSets) {
             return ScreenPixel(form.Handle(), 19, 90) == filled && ScreenPixel(form.Handle(), 19, 10) == empty &&
                    ScreenPixel(form.Handle(), 60, 112) == face;
         },
-        10000);
+        30000);
     EXPECT_EQ(ScreenPixel(form.Handle(), 19, 90), filled);  // the filled lower half
     EXPECT_EQ(ScreenPixel(form.Handle(), 19, 10), empty);   // the empty upper half
     EXPECT_EQ(ScreenPixel(form.Handle(), 60, 112), face);

@@ -14,14 +14,14 @@ class Probe : public ::testing::Test {
 protected:
     void SetUp() override {
         proc_.reset(new testkit::Process(testkit::Quote(testkit::BinPath("winkit_probe.exe"))));
-        form_ = windriver::WaitForVisibleWindow(proc_->pid(), "Probe", "ProbeForm", 15000);
+        form_ = windriver::WaitForVisibleWindow(proc_->pid(), "Probe", "ProbeForm", 30000);
         ASSERT_NE(form_, nullptr);
     }
     void TearDown() override { proc_.reset(); }
     HWND Child(int id) { return windriver::ChildById(form_, id); }
     std::string LabelText() { return windriver::GetText(Child(202)); }
     bool WaitLabel(const std::string& text) {
-        return windriver::WaitUntil([&] { return LabelText() == text; }, 5000);
+        return windriver::WaitUntil([&] { return LabelText() == text; }, 20000);
     }
 
     std::unique_ptr<testkit::Process> proc_;
@@ -42,7 +42,7 @@ TEST_F(Probe, EditChangeClickAndModalBoxAnsweredByTheDriver) {
     windriver::SetEditText(Child(201), "10.0.0.1");
     EXPECT_TRUE(WaitLabel("typed:10.0.0.1"));
     windriver::Click(Child(203));
-    HWND box = windriver::FindMessageBox(proc_->pid(), "Question", 5000);
+    HWND box = windriver::FindMessageBox(proc_->pid(), "Question", 20000);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(windriver::MessageBoxText(box), "Are you sure?");
     EXPECT_EQ(LabelText(), "clicked");
@@ -52,15 +52,15 @@ TEST_F(Probe, EditChangeClickAndModalBoxAnsweredByTheDriver) {
 
 TEST_F(Probe, AFailingHandlerShowsTheStandardErrorBox) {
     windriver::Click(Child(204));
-    HWND box = windriver::FindMessageBox(proc_->pid(), "ProbeApp", 5000);
+    HWND box = windriver::FindMessageBox(proc_->pid(), "ProbeApp", 20000);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(windriver::MessageBoxText(box), "Probe failure");
     // The form is disabled under the box: a second click shows no second box. The click is sent, so its answer
     // comes once it has been handled; a second box would hold the answer back until it is closed.
-    EXPECT_TRUE(windriver::SendAndWait(Child(204), BM_CLICK, 0, 0, 10000)) << "the click was not answered";
+    EXPECT_TRUE(windriver::SendAndWait(Child(204), BM_CLICK, 0, 0, 30000)) << "the click was not answered";
     EXPECT_EQ(windriver::MessageBoxes(proc_->pid()).size(), 1u);
     windriver::PressButton(box, IDOK);
-    EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(proc_->pid()).empty(); }, 3000));
+    EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(proc_->pid()).empty(); }, 15000));
     EXPECT_TRUE(proc_->running());
 }
 
@@ -75,7 +75,7 @@ TEST_F(Probe, ListViewStatusBarGridAndGaugeReadFromOutside) {
     HWND sb = windriver::ChildByClass(form_, "msctls_statusbar32");
     EXPECT_EQ(windriver::StatusText(sb, 0), "ready to go");
     windriver::ListViewSelect(lv, 2);
-    EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::StatusText(sb, 0) == "selected gamma"; }, 3000));
+    EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::StatusText(sb, 0) == "selected gamma"; }, 15000));
     EXPECT_EQ(windriver::ListViewSelected(lv), 2);
     EXPECT_EQ(windriver::GetText(Child(207)), "AccountID\tLevel\tMoney\r\nacc1\t300\t");
     EXPECT_EQ(windriver::ProgressMax(Child(208)), 2000);
@@ -103,8 +103,8 @@ TEST_F(Probe, MenuCommandsCheckBoxAndCloseQuery) {
     EXPECT_EQ(windriver::StatusText(sb, 0), "ready to go");
 
     windriver::Click(Child(210));
-    EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::IsChecked(Child(210)); }, 3000));
-    EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::IsEnabled(Child(209)); }, 3000));
+    EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::IsChecked(Child(210)); }, 15000));
+    EXPECT_TRUE(windriver::WaitUntil([&] { return windriver::IsEnabled(Child(209)); }, 15000));
 
     // The pop-up menu opens from a message and closes again on the driver's cancel.
     windriver::Post(form_, WM_APP + 7);
@@ -114,15 +114,17 @@ TEST_F(Probe, MenuCommandsCheckBoxAndCloseQuery) {
                 if (windriver::ClassName(h) == "#32768" && IsWindowVisible(h)) return true;
             return false;
         },
-        3000);
+        15000);
     EXPECT_TRUE(opened);
     windriver::CancelMenu(form_);
 
     windriver::Close(form_);
     EXPECT_TRUE(WaitLabel("close asked 1"));
+    // The question is asked before the answer is acted on: the close has been handled once the program answers.
+    ASSERT_TRUE(windriver::SendAndWait(form_, WM_NULL, 0, 0, 30000));
     EXPECT_TRUE(windriver::IsVisible(form_));
     windriver::Close(form_);
-    EXPECT_TRUE(proc_->wait(5000));
+    EXPECT_TRUE(proc_->wait(20000));
     EXPECT_EQ(proc_->exitCode(), 0u);
 }
 

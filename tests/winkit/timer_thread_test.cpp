@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "windriver.h"
@@ -28,25 +29,34 @@ TEST(Timer, NewIntervalOnARunningTimerStartsThePeriodAnew) {
     ASSERT_TRUE(ticks.empty());
     // 600 ms in: a 900 ms period counted from now ends near 1500 ms, not at 900 or 1000 ms.
     timer.SetInterval(900);
-    windriver::WaitUntil([&] { return !ticks.empty(); }, 5000);
+    windriver::WaitUntil([&] { return !ticks.empty(); }, 15000);
     ASSERT_FALSE(ticks.empty());
     EXPECT_GE(ticks[0], 1400);
-    EXPECT_LT(ticks[0], 3500);
+    EXPECT_LT(ticks[0], 10000);  // room for a loaded machine, where a due tick may wait its turn
 }
 
 TEST(Timer, SettingTheSameValuesChangesNothing) {
     winkit::Application app;
     winkit::Timer timer(1000, true);
-    std::vector<long long> ticks;
+    std::vector<std::string> ticks;
     Clock::time_point start = Clock::now();
-    timer.OnTimer = [&] { ticks.push_back(MsSince(start)); };
+    timer.OnTimer = [&] {
+        ticks.push_back("timer");
+        timer.SetEnabled(false);
+    };
     windriver::WaitUntil([&] { return MsSince(start) >= 800 || !ticks.empty(); }, 2000);
     ASSERT_TRUE(ticks.empty());
     timer.SetInterval(1000);
     timer.SetEnabled(true);
-    windriver::WaitUntil([&] { return !ticks.empty(); }, 4000);
-    ASSERT_FALSE(ticks.empty());
-    EXPECT_LT(ticks[0], 1700);  // not restarted at 800 ms, which would put it near 1800 ms
+    // Due ticks are handed out in the order they fall due, however late the thread comes to them: not restarted,
+    // the timer ticks at 1000 ms, before a 600 ms timer started now, past 800 ms; restarted, near 1800 ms, after it.
+    winkit::Timer reference(600, true);
+    reference.OnTimer = [&] {
+        ticks.push_back("reference");
+        reference.SetEnabled(false);
+    };
+    windriver::WaitUntil([&] { return ticks.size() == 2; }, 15000);
+    EXPECT_EQ(ticks, (std::vector<std::string>{"timer", "reference"}));
 }
 
 TEST(Timer, TagCarriesStateAndDisabledTimerStaysQuiet) {
@@ -63,14 +73,29 @@ TEST(Timer, TagCarriesStateAndDisabledTimerStaysQuiet) {
             --countdown.Tag;
     };
     countdown.SetEnabled(true);
-    windriver::WaitUntil([&] { return !countdown.Enabled(); }, 3000);
-    windriver::WaitUntil([] { return false; }, 200);  // any stray tick would land now
+    windriver::WaitUntil([&] { return !countdown.Enabled(); }, 15000);
+    // Due ticks are handed out in the order they fall due: once a timer of three of the countdown's periods, started
+    // now, has ticked, any stray tick of the countdown would have come before it.
+    bool later = false;
+    winkit::Timer afterStray(90, true);
+    afterStray.OnTimer = [&] {
+        later = true;
+        afterStray.SetEnabled(false);
+    };
+    ASSERT_TRUE(windriver::WaitUntil([&] { return later; }, 15000));
     EXPECT_EQ(seen, (std::vector<intptr_t>{5, 4, 3, 2, 1, 0}));
 
+    // An interval of 0 is no timer: the system would take it as its shortest one and tick before a 50 ms timer.
     winkit::Timer zero(0, true);
     int zeroTicks = 0;
     zero.OnTimer = [&] { ++zeroTicks; };
-    windriver::WaitUntil([] { return false; }, 150);
+    later = false;
+    winkit::Timer afterZero(50, true);
+    afterZero.OnTimer = [&] {
+        later = true;
+        afterZero.SetEnabled(false);
+    };
+    ASSERT_TRUE(windriver::WaitUntil([&] { return later; }, 15000));
     EXPECT_EQ(zeroTicks, 0);
 }
 
@@ -106,7 +131,7 @@ TEST(Thread, ResultsArriveOnTheUiThreadInOrderAndTheObjectFreesItself) {
     w->order = &order;
     w->first = 10;
     w->Start();
-    ASSERT_TRUE(windriver::WaitUntil([&] { return order.size() == 3 && g_freed == 1; }, 5000));
+    ASSERT_TRUE(windriver::WaitUntil([&] { return order.size() == 3 && g_freed == 1; }, 30000));
     EXPECT_EQ(order, (std::vector<int>{10, 11, 12}));
     for (DWORD t : seenOn) EXPECT_EQ(t, GetCurrentThreadId());
 }

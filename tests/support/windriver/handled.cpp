@@ -19,19 +19,21 @@ BOOL CALLBACK TakeTimerWindow(HWND h, LPARAM lp) {
     return FALSE;
 }
 
-HWND TimerWindowOf(DWORD pid) {
+HWND TimerWindowOf(DWORD pid, int timeoutMs) {
     // The layer makes it a message-only window. Those all hang below one hidden parent, reached from any of them,
     // whose children are listed all at once (so windows of other programs that come and go meanwhile cut nothing
     // short). Under Wine, on a busy machine, a program now and then gets a hidden top-level window where it asked
     // for a message-only one, so the program's top-level windows are looked through too.
     TimerWindowSearch search = {pid, nullptr};
-    for (int attempt = 0; attempt < 20 && !search.found; ++attempt) {
-        for (HWND h : TopWindows(pid))
-            if (ClassName(h) == winkit::kTimerWindowClass) return h;
-        HWND parent = GetAncestor(FindWindowExA(HWND_MESSAGE, nullptr, nullptr, nullptr), GA_PARENT);
-        if (parent) EnumChildWindows(parent, TakeTimerWindow, reinterpret_cast<LPARAM>(&search));
-        if (!search.found) Sleep(50);
-    }
+    WaitUntil(
+        [&] {
+            for (HWND h : TopWindows(pid))
+                if (ClassName(h) == winkit::kTimerWindowClass) return (search.found = h) != nullptr;
+            HWND parent = GetAncestor(FindWindowExA(HWND_MESSAGE, nullptr, nullptr, nullptr), GA_PARENT);
+            if (parent) EnumChildWindows(parent, TakeTimerWindow, reinterpret_cast<LPARAM>(&search));
+            return search.found != nullptr;
+        },
+        timeoutMs, 50);
     return search.found;
 }
 
@@ -64,7 +66,8 @@ bool HandlePostedMessages(int timeoutMs) {
 }
 
 bool DeliverTimerTick(DWORD pid, UINT_PTR timerId, int timeoutMs) {
-    HWND timers = TimerWindowOf(pid);
+    // The search has a second at least, also for a caller that does not wait for the answer.
+    HWND timers = TimerWindowOf(pid, timeoutMs > 1000 ? timeoutMs : 1000);
     return timers && SendAndWait(timers, WM_TIMER, timerId, 0, timeoutMs);
 }
 
