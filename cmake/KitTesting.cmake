@@ -1,24 +1,35 @@
 # kit_add_test(NAME name SOURCES ... [OWN_MAIN] [SHOWS_ERROR_BOXES | CLOSES_ERROR_BOXES] [LIBS ...]
 #              [ENV VAR=value ...] [TIMEOUT s] [LABELS ...])
-# Builds one GoogleTest program and registers it with ctest; ctest runs it under Wine
-# (the toolchain's emulator) in the test environment that scripts/test.sh prepares.
-set(KIT_SKIP_REPORT_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../tests/support/skipreport.cpp)
+# Builds one GoogleTest program and registers it with ctest; ctest runs it under Wine through cmake/wine-run.sh
+# in the test environment that scripts/test.sh prepares.
+# Every test program says its result in a last line (lastword.cpp, also in a program with its own main); the
+# wrapper passes a program only on that line and exit status 0, so a program ended from outside or crashed fails.
+set(KIT_LAST_WORD_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../tests/support/lastword.cpp)
+set(KIT_WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+# A program in which every case passed but some could not run here counts as skipped, not as passed, so that
+# a check this machine cannot make shows in the summary instead of passing unseen. The wrapper prints the line
+# only for a program that said so in its last word and exited with 0: a failure or a crash stays a failure.
+set(KIT_SKIP_LINE_REGEX "KIT-SKIPPED: ")
+
+# The command line with which ctest runs the test program of target under Wine.
+function(kit_test_program_command var target)
+  set(${var} ${KIT_WINE_RUN} --test-program $<TARGET_FILE:${target}> PARENT_SCOPE)
+endfunction()
+
 function(kit_add_test)
   cmake_parse_arguments(T "OWN_MAIN;SHOWS_ERROR_BOXES;CLOSES_ERROR_BOXES" "NAME;TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  add_executable(${T_NAME} ${T_SOURCES} ${KIT_SKIP_REPORT_SOURCE})
+  add_executable(${T_NAME} ${T_SOURCES} ${KIT_LAST_WORD_SOURCE})
   target_link_libraries(${T_NAME} PRIVATE testkit gtest ${T_LIBS})
   if(NOT T_OWN_MAIN)
     target_link_libraries(${T_NAME} PRIVATE gtest_main)
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  # A program in which every case passed but some could not run here counts as skipped, not as passed, so that
-  # a check this machine cannot make shows in the summary instead of passing unseen (the line comes from
-  # skipreport.cpp, which a program with a failure never prints: a failure stays a failure).
+  kit_test_program_command(command ${T_NAME})
+  add_test(NAME ${T_NAME} COMMAND ${command})
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
-                       SKIP_REGULAR_EXPRESSION "KIT-SKIPPED: ")
+                       SKIP_REGULAR_EXPRESSION "${KIT_SKIP_LINE_REGEX}")
   if(T_ENV)
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENV}")
   endif()

@@ -9,7 +9,7 @@ packages=(
   wine64 fonts-wine xvfb xauth imagemagick x11-utils fonts-nanum
   unixodbc unixodbc-dev libsqliteodbc sqlite3 odbc-postgresql postgresql
   python3 python3-pyftpdlib curl zip
-  googletest locales
+  googletest locales clang-format
 )
 
 missing=()
