@@ -3,7 +3,6 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include <atomic>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -42,14 +41,16 @@ bool Listening(int port) {
 
 TestServer::TestServer(Kind kind, const std::string& rootDir, const std::string& user, const std::string& password,
                        const std::vector<std::string>& options) {
-  static std::atomic<unsigned> counter{0};
-  std::string tag = std::to_string(GetCurrentProcessId()) + "_" + std::to_string(counter++);
+  // The server's files are named after a file made for this server alone: process ids come round
+  // again at once under Wine, and servers of other test programs share the folder.
   std::string tmp = TestEnvDir() + "\\tmp";
   CreateDirectoryA(tmp.c_str(), nullptr);
-  portFile_ = tmp + "\\server" + tag + ".port";
-  logFile_ = tmp + "\\server" + tag + ".log";
-  DeleteFileA(portFile_.c_str());
-  DeleteFileA(logFile_.c_str());
+  char reserved[MAX_PATH];
+  if (!GetTempFileNameA(tmp.c_str(), "srv", 0, reserved))
+    throw std::runtime_error("no file name for a test server in " + tmp + ": error " + std::to_string(GetLastError()));
+  reservedFile_ = reserved;
+  portFile_ = reservedFile_ + ".port";
+  logFile_ = reservedFile_ + ".log";
 
   // Wine runs a Unix program named by its Z: path; it gets no Windows handle, so the port file is the
   // only line between the two: it appears when the server listens and is deleted to stop it.
@@ -80,6 +81,7 @@ TestServer::TestServer(Kind kind, const std::string& rootDir, const std::string&
 TestServer::~TestServer() {
   DeleteFileA(portFile_.c_str());
   DeleteFileA(logFile_.c_str());
+  DeleteFileA(reservedFile_.c_str());
 }
 
 std::vector<std::string> TestServer::served() const {

@@ -7,6 +7,10 @@ root, one per line) to --log, and ends by itself when the port file is deleted o
 
 --silent makes a server that accepts every connection and never answers: it reads and drops whatever
 the client sends, and logs one line "(request)" for each connection on which the client sent something.
+
+FTP servers that stop answering once the client has logged in: --mute COMMAND never answers that
+command (ALL: any command after the login) and logs "(COMMAND)" when it comes; --no-data-connection
+takes PORT (logging "(PORT)"), answers LIST and RETR with 150 and never opens the data connection.
 """
 import argparse
 import http.server
@@ -213,6 +217,20 @@ def serve_ftp(args):
         def on_incomplete_file_sent(self, file):
             log_request(args.log, os.path.relpath(file, args.root).replace(os.sep, "/") + " (incomplete)")
 
+        def pre_process_command(self, line, cmd, arg):
+            mute = args.mute or []
+            if self.authenticated and ("ALL" in mute or cmd in mute):
+                log_request(args.log, "(%s)" % cmd)
+                return  # no answer, ever: the client's wait is all there is
+            super().pre_process_command(line, cmd, arg)
+
+        def ftp_PORT(self, line):
+            if not args.no_data_connection:
+                return super().ftp_PORT(line)
+            # The transfer command that follows answers 150 and waits for a data connection that never comes.
+            log_request(args.log, "(PORT)")
+            self.respond("200 Active data connection established.")
+
     server = ThreadedFTPServer(("127.0.0.1", 0), Handler)
     port = server.socket.getsockname()[1]
     return server, port, lambda: server.serve_forever(timeout=0.2, handle_exit=False), server.close_all
@@ -277,6 +295,10 @@ def main():
     p.add_argument("--stall", action="append", metavar="PATH=N")
     # A server that accepts connections and never answers, on either protocol.
     p.add_argument("--silent", action="store_true")
+    # FTP: never answer COMMAND once logged in (ALL: any command).
+    p.add_argument("--mute", action="append", metavar="COMMAND")
+    # FTP: take PORT, answer the transfer command with 150 and never open the data connection.
+    p.add_argument("--no-data-connection", action="store_true")
     args = p.parse_args()
 
     # Let go of the test runner's output pipes at once: a server left behind by a crashed test must

@@ -30,15 +30,14 @@ bool WaitReadable(SOCKET s, long microseconds) {
   return select(0, &readable, nullptr, nullptr, &wait) == 1;
 }
 
-// Reads what the client sends until the end of an HTTP request's head, or until it keeps quiet.
-// False when the client has gone.
-bool ReadRequest(SOCKET s) {
-  std::string received;
+// Reads what the client sends until the end of an HTTP request's head, or until it keeps quiet, into
+// *received. False when the client has gone.
+bool ReadRequest(SOCKET s, std::string* received) {
   char buffer[1024];
-  while (received.find("\r\n\r\n") == std::string::npos && WaitReadable(s, kAnsweredWithinUs)) {
+  while (received->find("\r\n\r\n") == std::string::npos && WaitReadable(s, kAnsweredWithinUs)) {
     int n = recv(s, buffer, sizeof buffer, 0);
     if (n <= 0) return false;
-    received.append(buffer, static_cast<size_t>(n));
+    received->append(buffer, static_cast<size_t>(n));
   }
   return true;
 }
@@ -120,7 +119,10 @@ DWORD WINAPI FullAcceptQueue::Serve(void* argument) {
   while (!self->stopping_) {
     SOCKET client = accept(self->listener_, nullptr, nullptr);
     if (client == INVALID_SOCKET) return 0;
-    if (ReadRequest(client)) {
+    std::string request;
+    const bool listening = ReadRequest(client, &request);
+    if (!request.empty()) ++self->requests_;
+    if (listening) {
       Sleep(self->delayMs_);
       send(client, answer.data(), static_cast<int>(answer.size()), 0);
       shutdown(client, SD_SEND);

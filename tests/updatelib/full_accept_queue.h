@@ -29,6 +29,8 @@ class FullAcceptQueue {
   void Answer(const std::string& answer, DWORD delayMs = 0);
   // The thread that answers, once Answer has started it; 0 before.
   DWORD answeringThread() const { return answeringThreadId_; }
+  // Connections on which the client sent something (a request), since Answer.
+  int requests() const { return requests_; }
 
  private:
   static DWORD WINAPI Serve(void* self);
@@ -44,4 +46,5 @@ class FullAcceptQueue {
   HANDLE answering_ = nullptr;
   DWORD answeringThreadId_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<int> requests_{0};
 };

@@ -16,6 +16,8 @@ class Probe : public Module {
   WORD port() const { return this->m_nServerPort; }
   int state() const { return this->m_nConnectState; }
   int cancelFlag() const { return this->m_bCancelRequest; }
+  // The code of the last failed attempt of a download, kept while the download tries again.
+  DWORD attemptError() const { return this->m_FileInfo.dwErrorCode; }
   HANDLE worker() const { return this->m_hWorkerThread; }
   void requestCancel() { this->m_bCancelRequest = 1; }
   // Events of direct calls go to the test's log, as after a StartUpdate.

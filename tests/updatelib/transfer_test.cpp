@@ -11,6 +11,8 @@
 #include "box_watcher.h"
 #include "module_probe.h"
 #include "testserver.h"
+#include "timed_call.h"
+#include "transport_name.h"
 #include "update_fixture.h"
 
 namespace {
@@ -215,8 +217,7 @@ TEST_P(TransferTest, AFailedTransferLeavesTheInstalledFileAsItWas) {
   }
 }
 
-// Cases that only one transport has: an error page comes with an HTTP status, and Wine's FTP client keeps no
-// time-out while it waits for data, so a stalled FTP file can only be left by a cancel there.
+// Cases that only one transport has: an error page comes with an HTTP status.
 class HttpTransferTest : public TransferTest {};
 
 TEST_P(HttpTransferTest, AnErrorPageIsNeverStored) {
@@ -358,13 +359,24 @@ TEST_P(TransferTest, ASilentServerFailsAfterTheSetTimeouts) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
+// The receive time-out that SetShortTimeouts sets.
+const ULONGLONG kReceiveMs = 1000;
+// What a failing download may take besides the receive time-out it waits through: the steps that went
+// well before, on a machine busy with other test programs.
+const ULONGLONG kOtherStepsMs = 15000;
+// A download still running after this waits for ever: the test program is ended.
+const DWORD kForEverMs = 120000;
+
 TEST_P(HttpTransferTest, AFileThatStopsComingFailsAfterTheReceiveTimeout) {
   SetShortTimeouts();
   install.localFile("a.dat", kInstalled);
   install.serverFile("1/a.dat", Pattern(100000, 5));
   testkit::TestServer stalling(GetParam(), install.serverDir(), "kit", "kit", {"--stall", "1/a.dat=30000"});
   auto module = Module(stalling);
-  EXPECT_EQ(0, Download(*module, "1/a.dat"));
+  int result = -1;
+  const ULONGLONG took = Timed(kForEverMs, [&] { result = Download(*module, "1/a.dat"); });
+  EXPECT_EQ(0, result);
+  EXPECT_LE(took, kReceiveMs + kOtherStepsMs) << "the receive time-out bounds each read";
   std::vector<EventSeen> events = EventLog::instance().events();
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ("6 a.dat 100000/0", Describe(events.front()));
@@ -372,6 +384,86 @@ TEST_P(HttpTransferTest, AFileThatStopsComingFailsAfterTheReceiveTimeout) {
   EXPECT_EQ(UPDATE_EVENT_ERROR, events.back().code);
   ExpectOnlyTheInstalledFile("stalled download");
   EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// Once logged in, an FTP server may stop answering anywhere: at a command, by never opening the data
+// connection it announced, or in the middle of the data. The step fails once the receive time-out has
+// run out, as a network failure of that step does; the installed copy stays.
+class FtpTransferTest : public TransferTest {};
+
+TEST_P(FtpTransferTest, AServerThatStopsAnsweringFailsTheStepAfterTheReceiveTimeout) {
+  SetShortTimeouts();
+  install.serverFile("1/a.dat", Pattern(100000, 5));
+  struct Stall {
+    const char* what;
+    std::vector<std::string> serverOptions;
+    const char* sign;               // the start of a line the server logs when the download got that far
+    std::vector<BoxSeen> ftpBoxes;  // "" as a box's text: the last-error text
+  };
+  const std::vector<Stall> stalls = {
+      {"silent after the login", {"--mute", "ALL"}, "(", {}},
+      {"silent at LIST", {"--mute", "LIST"}, "(LIST)", {}},
+      {"never opens the data connection", {"--no-data-connection"}, "(PORT)", {}},
+      {"silent at RETR", {"--mute", "RETR"}, "(RETR)", {{"error", ""}}},
+      {"silent in the middle of the data",
+       {"--stall", "1/a.dat=30000"},
+       nullptr,
+       {{kKoreanError, "InternetReadFile() error"}}},
+  };
+  for (const Stall& s : stalls) {
+    EventLog::instance().reset();
+    boxes.clear();
+    install.localFile("a.dat", kInstalled);
+    testkit::TestServer server(GetParam(), install.serverDir(), "kit", "kit", s.serverOptions);
+    auto module = Module(server);
+
+    int result = -1;
+    const ULONGLONG took = Timed(kForEverMs, [&] { result = Download(*module, "1/a.dat"); });
+    EXPECT_EQ(0, result) << s.what;
+    EXPECT_GE(took, kReceiveMs) << s.what;
+    EXPECT_LE(took, kReceiveMs + kOtherStepsMs) << s.what;
+    EXPECT_EQ(ERROR_INTERNET_TIMEOUT, static_cast<DWORD>(module->GetLastErrorCode())) << s.what;
+    if (s.sign) {
+      const std::vector<std::string> served = server.served();
+      EXPECT_TRUE(std::any_of(served.begin(), served.end(),
+                              [&](const std::string& line) { return line.rfind(s.sign, 0) == 0; }))
+          << s.what << ": the server never saw the download get that far";
+    } else {
+      std::vector<EventSeen> events = EventLog::instance().events();
+      EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const EventSeen& e) { return e.received == 30000; }))
+          << s.what << ": all that came is reported";
+    }
+    std::vector<int> codes = EventLog::instance().codes();
+    ASSERT_FALSE(codes.empty()) << s.what;
+    EXPECT_EQ(UPDATE_EVENT_ERROR, codes.back()) << s.what;
+    EXPECT_TRUE(std::find(codes.begin(), codes.end(), UPDATE_EVENT_FILE_DONE) == codes.end()) << s.what;
+    ExpectOnlyTheInstalledFile(s.what);
+    std::vector<BoxSeen> expectedBoxes = s.ftpBoxes;
+    for (BoxSeen& box : expectedBoxes)
+      if (box.text.empty()) box.text = module->GetLastErrorMsg();
+    EXPECT_EQ(expectedBoxes, boxes.boxes()) << s.what;
+  }
+}
+
+// A session whose step was given up on is not used again: the next download logs in anew.
+TEST_P(FtpTransferTest, TheDownloadAfterAStepGivenUpOnLogsInAnew) {
+  SetShortTimeouts();
+  install.serverFile("1/a.dat", Pattern(100000, 5));
+  install.serverFile("b.dat", "the next file");
+  install.localFile("a.dat", kInstalled);
+  testkit::TestServer server(GetParam(), install.serverDir(), "kit", "kit", {"--stall", "1/a.dat=30000"});
+  auto module = Module(server);
+  int result = -1;
+  Timed(kForEverMs, [&] { result = Download(*module, "1/a.dat"); });
+  EXPECT_EQ(0, result);
+  EXPECT_EQ(ERROR_INTERNET_TIMEOUT, static_cast<DWORD>(module->GetLastErrorCode()));
+
+  EventLog::instance().reset();
+  Timed(kForEverMs, [&] { result = Download(*module, "b.dat"); });
+  EXPECT_EQ(1, result) << module->GetLastErrorMsg();
+  EXPECT_EQ("the next file", install.local("b.dat"));
+  EXPECT_EQ(std::vector<int>({UPDATE_EVENT_FILE_BEGIN, UPDATE_EVENT_FILE_PROGRESS, UPDATE_EVENT_FILE_DONE}),
+            EventLog::instance().codes());
 }
 
 // A time-out below the allowed range counts as none set: taken as it stands, a millisecond would fail
@@ -401,12 +493,9 @@ TEST_P(TransferTest, AnOverlongLocalPathIsRefused) {
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
-std::string TransportName(const ::testing::TestParamInfo<testkit::TestServer::Kind>& info) {
-  return info.param == testkit::TestServer::Ftp ? "Ftp" : "Http";
-}
-
 INSTANTIATE_TEST_SUITE_P(Transports, TransferTest,
                          ::testing::Values(testkit::TestServer::Ftp, testkit::TestServer::Http), TransportName);
 INSTANTIATE_TEST_SUITE_P(Transports, HttpTransferTest, ::testing::Values(testkit::TestServer::Http), TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, FtpTransferTest, ::testing::Values(testkit::TestServer::Ftp), TransportName);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "box_watcher.h"
 #include "module_probe.h"
 #include "testserver.h"
+#include "transport_name.h"
 #include "update_fixture.h"
 
 namespace {
@@ -293,9 +294,35 @@ TEST_P(UpdateTest, AFolderOutsideTheInstallationIsRefused) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, UpdateTest, ::testing::Values(TestServer::Ftp, TestServer::Http),
-                         [](const ::testing::TestParamInfo<TestServer::Kind>& info) {
-                           return std::string(info.param == TestServer::Ftp ? "Ftp" : "Http");
-                         });
+// A listed file that stops coming in the middle fails the update once the receive time-out has run
+// out: the download's error (event 4), the failure box, then the end of the run (event 10), at which
+// the updater offers to try again. Nothing of the version is recorded.
+TEST_P(UpdateTest, AFileThatStopsComingFailsTheUpdateAfterTheReceiveTimeout) {
+  LayOutTwoVersions();
+  for (const char* key : {"ConnectTimeoutMs", "SendTimeoutMs", "ReceiveTimeoutMs"})
+    WritePrivateProfileStringA("UPDATE_DATA", key, "1000", ".\\kv_update.ini");
+  TestServer server(GetParam(), install.serverDir(), "kit", "kit", {"--stall", "1.00.01/3d.dat=30000"});
+  auto module = Connected(GetParam(), server.port());
+
+  ASSERT_EQ(1, module->StartUpdate(&EventLog::Callback, nullptr));
+  // Far beyond the one receive time-out waited through and the steps before it on a busy machine.
+  ASSERT_TRUE(EventLog::instance().waitForEnd(1, 60000)) << "the update is still waiting on the server";
+  std::vector<int> codes = EventLog::instance().codes();
+  ASSERT_GE(codes.size(), 2u);
+  EXPECT_EQ(std::vector<int>({UPDATE_EVENT_ERROR, UPDATE_EVENT_FAILED}),
+            std::vector<int>(codes.end() - 2, codes.end()));
+  // This library's own time-out over FTP; over HTTP the network library's read gives the system's
+  // (WSAETIMEDOUT).
+  const DWORD timedOut = GetParam() == TestServer::Ftp ? ERROR_INTERNET_TIMEOUT : 10060;
+  EXPECT_EQ(timedOut, static_cast<DWORD>(module->GetLastErrorCode()));
+  EXPECT_EQ("1.00.00", install.localVersion());
+  EXPECT_FALSE(install.localExists("Data\\3d.dat"));
+  std::vector<BoxSeen> seen = boxes.boxes();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(BoxSeen({"error", DownloadErrorBox(module->GetLastErrorMsg())}), seen.back());
+  module->Disconnect();
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, UpdateTest, ::testing::Values(TestServer::Ftp, TestServer::Http), TransportName);
 
 }  // namespace

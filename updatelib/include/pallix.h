@@ -96,9 +96,6 @@ static_assert(offsetof(UPDATING_FILEINFO_STRUCT, pszErrorMsg) == 288, "UPDATING_
 static_assert(sizeof(UPDATING_FILEINFO_STRUCT) == 292, "UPDATING_FILEINFO_STRUCT layout");
 #endif
 
-// A call of the network library that this library gave up waiting for (internal).
-class ConnectAttempt;
-
 // The abstract update module: local version, last error, version check and update run.
 // The owner disconnects a module before destroying it, and destroys it only when no worker runs.
 class PALLIX_API CKVUpdateModule {
@@ -158,9 +155,6 @@ class PALLIX_API CKVUpdateModule {
   // Another thread may set this while a transfer runs; the transfer looks at it between chunks.
   volatile int m_bCancelRequest;
   CRITICAL_SECTION m_csLastError;
-  // The module's one connect attempt given up on that may not have ended yet; it keeps the handles it
-  // works under, so the module hands them over to it instead of closing them.
-  ConnectAttempt* m_pAbandonedAttempt;
 };
 
 class PALLIX_API CKVFtpUpdateModule : public CKVUpdateModule {

@@ -27,8 +27,7 @@ class FtpLogin : public ConnectAttempt {
     // The login's session takes the root's callback with it; both let go of it before the handles
     // go back to the module.
     InternetSetStatusCallbackA(root_, &ConnectAttempt::OnStatus);
-    connection_ =
-        InternetConnectA(root_, host_, port_, user_, password_, INTERNET_SERVICE_FTP, 0, kStatusContext);
+    connection_ = InternetConnectA(root_, host_, port_, user_, password_, INTERNET_SERVICE_FTP, 0, kStatusContext);
     if (!connection_) {
       error_ = GetLastError();
       LastServerReply(reply_, sizeof reply_);
@@ -65,7 +64,8 @@ HINTERNET LoginWithin(HINTERNET root, const char* host, WORD port, const char* u
     return nullptr;
   }
   HINTERNET connection = nullptr;
-  if (ConnectAttempt::Run(login, bounds, abandoned, error) == ConnectAttempt::kEnded) {
+  const ConnectAttempt::Server server = ConnectAttempt::ServerOf(root, host, port);
+  if (ConnectAttempt::Run(login, server, bounds, abandoned, error) == ConnectAttempt::kEnded) {
     connection = login->connection();
     *error = login->error();
     CopyFieldTextCut(reply, replySize, login->reply());

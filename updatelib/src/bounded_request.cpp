@@ -24,8 +24,8 @@ class RequestSend : public ConnectAttempt {
  protected:
   void Call() override {
     if (!request_) {
-      request_ = HttpOpenRequestA(connection_, "GET", objectName_.c_str(), nullptr, nullptr, nullptr, flags_,
-                                  kStatusContext);
+      request_ =
+          HttpOpenRequestA(connection_, "GET", objectName_.c_str(), nullptr, nullptr, nullptr, flags_, kStatusContext);
       if (!request_) {
         error_ = GetLastError();
         return;
@@ -57,9 +57,9 @@ class RequestSend : public ConnectAttempt {
 
 }  // namespace
 
-bool SendWithin(HINTERNET root, HINTERNET connection, InternetHandle& request, const std::string& objectName,
-                DWORD flags, DWORD connectMs, ConnectAttempt*& abandoned, DWORD* error, char* reply,
-                size_t replySize) {
+bool SendWithin(HINTERNET root, HINTERNET connection, const ConnectAttempt::Server& server, InternetHandle& request,
+                const std::string& objectName, DWORD flags, DWORD connectMs, ConnectAttempt*& abandoned, DWORD* error,
+                char* reply, size_t replySize) {
   reply[0] = '\0';
   RequestSend* send = new (std::nothrow) RequestSend(root, connection, request.get(), objectName, flags);
   if (!send) {
@@ -68,7 +68,7 @@ bool SendWithin(HINTERNET root, HINTERNET connection, InternetHandle& request, c
   }
   request.release();
   const ConnectAttempt::Bounds bounds = {connectMs, INFINITE};
-  const ConnectAttempt::Outcome outcome = ConnectAttempt::Run(send, bounds, abandoned, error);
+  const ConnectAttempt::Outcome outcome = ConnectAttempt::Run(send, server, bounds, abandoned, error);
   bool sent = false;
   if (outcome != ConnectAttempt::kGivenUp) request.reset(send->request());
   if (outcome == ConnectAttempt::kEnded) {

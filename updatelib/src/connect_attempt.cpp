@@ -1,5 +1,9 @@
 #include "connect_attempt.h"
 
+#include <vector>
+
+#include "server_reach.h"
+
 namespace {
 
 // The attempt whose call this thread runs, for the library's status callbacks, which come on the
@@ -40,7 +44,20 @@ void ConnectAttempt::Release(ConnectAttempt* attempt) {
   if (attempt && InterlockedDecrement(&attempt->references_) == 0) delete attempt;
 }
 
-ConnectAttempt::Outcome ConnectAttempt::Run(ConnectAttempt* attempt, const Bounds& bounds,
+ConnectAttempt::Server ConnectAttempt::ServerOf(HINTERNET root, const char* host, WORD port) {
+  DWORD size = 0;
+  InternetQueryOptionA(root, INTERNET_OPTION_PROXY, nullptr, &size);
+  if (size < sizeof(INTERNET_PROXY_INFO)) size = sizeof(INTERNET_PROXY_INFO);
+  std::vector<BYTE> buffer(size);
+  auto* proxy = reinterpret_cast<INTERNET_PROXY_INFO*>(buffer.data());
+  // A root that cannot say is taken to go through one: the library then reaches the server as before.
+  if (!InternetQueryOptionA(root, INTERNET_OPTION_PROXY, proxy, &size) ||
+      proxy->dwAccessType != INTERNET_OPEN_TYPE_DIRECT)
+    return {nullptr, 0};
+  return {host, port};
+}
+
+ConnectAttempt::Outcome ConnectAttempt::Run(ConnectAttempt* attempt, const Server& server, const Bounds& bounds,
                                             ConnectAttempt*& abandoned, DWORD* error) {
   *error = 0;
   const ULONGLONG start = GetTickCount64();
@@ -52,7 +69,23 @@ ConnectAttempt::Outcome ConnectAttempt::Run(ConnectAttempt* attempt, const Bound
     Release(abandoned);
     abandoned = nullptr;
   }
-  attempt->phaseStart_ = start;
+  if (server.host) {
+    const ULONGLONG elapsed = GetTickCount64() - start;
+    const DWORD left = elapsed >= bounds.connectMs ? 0 : static_cast<DWORD>(bounds.connectMs - elapsed);
+    switch (ReachServer(server.host, server.port, left)) {
+      case Reach::kTimedOut:
+        *error = ERROR_INTERNET_TIMEOUT;
+        return kNotBegun;
+      case Reach::kRefused:
+        *error = ERROR_INTERNET_CANNOT_CONNECT;
+        return kNotBegun;
+      case Reach::kReached:
+      case Reach::kUnknown:
+        break;
+    }
+  }
+  // The server has just taken a connect: the library's own gets the whole connect time again.
+  attempt->phaseStart_ = GetTickCount64();
   if (!attempt->Start(error)) return kNotBegun;
 
   for (;;) {
@@ -61,12 +94,14 @@ ConnectAttempt::Outcome ConnectAttempt::Run(ConnectAttempt* attempt, const Bound
     if (remaining == 0) break;
     WaitForSingleObject(attempt->phaseChanged_, remaining);
   }
-  if (InterlockedCompareExchange(&attempt->state_, kAbandoned, kRunning) != kRunning) return kEnded;
+  if (!attempt->GiveUp()) return kEnded;
   InterlockedIncrement(&attempt->references_);
   abandoned = attempt;
   *error = ERROR_INTERNET_TIMEOUT;
   return kGivenUp;
 }
+
+bool ConnectAttempt::GiveUp() { return InterlockedCompareExchange(&state_, kAbandoned, kRunning) == kRunning; }
 
 bool ConnectAttempt::Start(DWORD* error) {
   phaseChanged_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
@@ -145,11 +180,14 @@ DWORD ConnectAttempt::RemainingMs(const Bounds& bounds) {
 }
 
 void ConnectAttempt::End(bool abandoned) {
+  // The call's own handles go first, while the module still hands its handles over: until the
+  // attempt counts as ended no parent of them is closed, so no value of them can be handed out again
+  // before they are closed.
+  if (abandoned) CloseOwnHandles();
   EnterCriticalSection(&lock_);
   ended_ = true;
   HINTERNET handedOver[2] = {handedOver_[0], handedOver_[1]};
   LeaveCriticalSection(&lock_);
-  if (abandoned) CloseOwnHandles();
   for (HINTERNET handle : handedOver)
     if (handle) InternetCloseHandle(handle);
 }

@@ -22,12 +22,27 @@
 // and closed there after it, parent last. A module keeps at most one such call: its next attempt
 // first waits for it, within its own connect time-out, and fails without touching the network when
 // it has not ended. The thread keeps this library loaded until it has ended.
+//
+// A call given up on must not go on to talk to the server: once its connect went through it would
+// send its request or log in, beside the caller's next attempt. A connect that the network library has
+// begun cannot be called back, so an attempt first reaches the server by a connect of its own, bounded
+// and closed cleanly (ReachServer), and starts the call only once the server has taken that one. What
+// is then given up on is a call whose connect lagged behind a server that had just answered, or whose
+// server went quiet after the connect.
 class ConnectAttempt {
  public:
   struct Bounds {
     DWORD connectMs;       // from the start, and from each later connect, until the server is reached
     DWORD afterConnectMs;  // from then on to the end of the call; INFINITE leaves it to the library
   };
+
+  // The server the call talks to; no host when the network library goes through a proxy, which the
+  // attempt then leaves to reach it.
+  struct Server {
+    const char* host;
+    WORD port;
+  };
+  static Server ServerOf(HINTERNET root, const char* host, WORD port);
 
   enum Outcome {
     kEnded,     // the call ended in time: its own results tell how it went
@@ -37,9 +52,11 @@ class ConnectAttempt {
 
   // Runs the attempt within bounds. `abandoned` is the module's slot for its one abandoned attempt:
   // the attempt waits for the one in it to end first, and takes its place when given up on. On any
-  // outcome but kEnded, *error holds the reason (ERROR_INTERNET_TIMEOUT when the time ran out). The
-  // caller still holds its reference afterwards, to read the results by, and lets go with Release.
-  static Outcome Run(ConnectAttempt* attempt, const Bounds& bounds, ConnectAttempt*& abandoned, DWORD* error);
+  // outcome but kEnded, *error holds the reason (ERROR_INTERNET_TIMEOUT when the time ran out,
+  // ERROR_INTERNET_CANNOT_CONNECT when the server refused). The caller still holds its reference
+  // afterwards, to read the results by, and lets go with Release.
+  static Outcome Run(ConnectAttempt* attempt, const Server& server, const Bounds& bounds, ConnectAttempt*& abandoned,
+                     DWORD* error);
 
   // Closes a module's handle, or hands it over to the abandoned attempt while that still uses it.
   static void CloseModuleHandle(ConnectAttempt* abandoned, HINTERNET& handle);
@@ -62,6 +79,13 @@ class ConnectAttempt {
   static const DWORD_PTR kStatusContext = 1;
   static void CALLBACK OnStatus(HINTERNET handle, DWORD_PTR context, DWORD status, void* info, DWORD infoLength);
 
+  // For a call that its caller leads step by step rather than waits for whole (see FtpSteps):
+  // starts the helper thread, which holds a reference of its own until it ends.
+  bool Start(DWORD* error);
+  // Gives the running call up, as Run does when its time is up; false when the call had already ended.
+  bool GiveUp();
+  bool givenUp() const { return state_ == kAbandoned; }
+
  private:
   enum State { kRunning, kDelivered, kAbandoned };
 
@@ -69,7 +93,6 @@ class ConnectAttempt {
   ConnectAttempt& operator=(const ConnectAttempt&) = delete;
 
   static DWORD WINAPI Thread(void* self);
-  bool Start(DWORD* error);
   void NoteStatus(DWORD status);
   // How much longer the current phase may last; 0 when its time is up.
   DWORD RemainingMs(const Bounds& bounds);

@@ -1,4 +1,5 @@
 // Opening and closing a module's handles of the network library; both transports connect this way.
+#include "abandoned_attempts.h"
 #include "bounded_login.h"
 #include "connect_attempt.h"
 #include "last_error.h"
@@ -52,7 +53,7 @@ int CKVUpdateModule::ConnectWith(HINTERNET& connection, const char* agent, DWORD
     // Reaching the server gets the connect time, the rest of the login the receive time.
     const ConnectAttempt::Bounds bounds = {timeouts.connectMs, timeouts.receiveMs};
     connection = LoginWithin(m_hInternet, m_szServerAddress, m_nServerPort, m_szUserName, m_szPassword, bounds,
-                             m_pAbandonedAttempt, &error, reply, sizeof reply);
+                             AbandonedAttemptOf(this), &error, reply, sizeof reply);
   } else {
     // An HTTP connect only names the server; requests talk to it.
     connection =
@@ -61,7 +62,7 @@ int CKVUpdateModule::ConnectWith(HINTERNET& connection, const char* agent, DWORD
     if (!connection) error = GetLastError();
   }
   if (!connection) {
-    ConnectAttempt::CloseModuleHandle(m_pAbandonedAttempt, m_hInternet);
+    ConnectAttempt::CloseModuleHandle(AbandonedAttemptOf(this), m_hInternet);
     m_nConnectState = CONNECT_STATE_DISCONNECTED;
     if (service == INTERNET_SERVICE_FTP && error >= 12000) HandOverServerReply(reply);
     SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(error), nullptr);
@@ -74,8 +75,9 @@ int CKVUpdateModule::ConnectWith(HINTERNET& connection, const char* agent, DWORD
 
 void CKVUpdateModule::DisconnectWith(HINTERNET& connection) {
   m_nConnectState = CONNECT_STATE_DISCONNECTED;
-  ConnectAttempt::CloseModuleHandle(m_pAbandonedAttempt, connection);
-  ConnectAttempt::CloseModuleHandle(m_pAbandonedAttempt, m_hInternet);
+  ConnectAttempt* abandoned = AbandonedAttemptOf(this);
+  ConnectAttempt::CloseModuleHandle(abandoned, connection);
+  ConnectAttempt::CloseModuleHandle(abandoned, m_hInternet);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "abandoned_attempts.h"
 #include "bounded_request.h"
 #include "network_timeouts.h"
 #include "pallix.h"
@@ -54,12 +55,13 @@ int CKVHttpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
 
   // An attempt whose connect is given up on counts as a failed attempt like any other.
   const DWORD connectMs = ConnectTimeoutOf(m_hConnection);
+  const ConnectAttempt::Server server = ConnectAttempt::ServerOf(m_hInternet, m_szServerAddress, m_nServerPort);
   InternetHandle request;
   bool sent = false;
   char reply[UPDATE_TEXT_SIZE] = "";
   for (int attempt = 0; attempt < kSendAttempts && !sent; ++attempt) {
-    sent = SendWithin(m_hInternet, m_hConnection, request, remotePath, kRequestFlags, connectMs, m_pAbandonedAttempt,
-                      &error, reply, sizeof reply);
+    sent = SendWithin(m_hInternet, m_hConnection, server, request, remotePath, kRequestFlags, connectMs,
+                      AbandonedAttemptOf(this), &error, reply, sizeof reply);
     if (!sent) {
       m_FileInfo.dwErrorCode = error;
       Sleep(kSendPauseMs);

@@ -2,7 +2,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "connect_attempt.h"
+#include "abandoned_attempts.h"
 #include "last_error.h"
 #include "local_config.h"
 #include "messages.h"
@@ -60,8 +60,7 @@ CKVUpdateModule::CKVUpdateModule(char* host, WORD port, char* user, char* passwo
       m_hInternet(nullptr),
       m_nConnectState(CONNECT_STATE_DISCONNECTED),
       m_bCancelRequest(0),
-      m_csLastError(),
-      m_pAbandonedAttempt(nullptr) {
+      m_csLastError() {
   CopyFieldTextCut(m_szServerAddress, sizeof m_szServerAddress, host);
   CopyFieldTextCut(m_szUserName, sizeof m_szUserName, user);
   CopyFieldTextCut(m_szPassword, sizeof m_szPassword, password);
@@ -72,7 +71,7 @@ CKVUpdateModule::CKVUpdateModule(char* host, WORD port, char* user, char* passwo
 
 // An attempt given up on runs on without the module; the module only lets go of it.
 CKVUpdateModule::~CKVUpdateModule() {
-  ConnectAttempt::Release(m_pAbandonedAttempt);
+  ForgetAbandonedAttempt(this);
   DeleteCriticalSection(&m_csLastError);
 }
 
