@@ -1,7 +1,6 @@
 // The main window: construction, the first-show load, the name list and the status line.
 #include "mainform.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "menuids.h"
@@ -157,13 +156,9 @@ void TForm1::LoadCharacterList() {
   // A reload replaces the list (a failed one above leaves it as it was) and keeps what the field showed.
   std::string shown = cbChars.Text();
   bool wasSelected = cbChars.ItemIndex() >= 0;
-  cbChars.SetItems(names);
-  int again = -1;
-  if (wasSelected) {
-    std::vector<std::string> entries = cbChars.Items();
-    auto at = std::find(entries.begin(), entries.end(), shown);
-    if (at != entries.end()) again = static_cast<int>(at - entries.begin());
-  }
+  // Hundreds of thousands of names take the list many seconds: the window answers meanwhile.
+  cbChars.SetItems(names, [this] { AnswerMidOperation(); });
+  const int again = wasSelected ? ListedEntry(shown, true) : -1;
   if (again >= 0) {
     cbChars.SetItemIndex(again);
   } else {

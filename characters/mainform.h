@@ -91,8 +91,8 @@ class TForm1 : public winkit::Form {
   // Runs fn now, or once the running data operation has ended: a modal window opened in the middle of a pass
   // would hold the pass, with the money values it read, for as long as the window stays open.
   void WhenDataFree(std::function<void()> fn);
-  // The first entry of the list equal to text by the search's rule, or -1.
-  int ListedEntry(const std::string& text);
+  // The first entry of the list equal to text by the search's rule (exactly: letter for letter), or -1.
+  int ListedEntry(const std::string& text, bool exactly = false);
 
   odbc::Environment environment_;
   DataComponent VeskQuery{environment_};

@@ -10,6 +10,7 @@
 #include "latesttext.h"
 #include "mainform.h"
 #include "search.h"
+#include "stringlist.h"
 #include "texts.h"
 
 void TForm1::cbCharsChange() {
@@ -95,11 +96,11 @@ void TForm1::Button4Click() {
   });
 }
 
-int TForm1::ListedEntry(const std::string& text) {
+int TForm1::ListedEntry(const std::string& text, bool exactly) {
   // The list's own search is fast over a long list; it finds nothing for an empty text.
   if (text.empty()) return FindCharacterEntry(cbChars.Items(), text);
   return FindThroughCandidates(
-      text,
+      [&](const std::string& entry) { return exactly ? entry == text : corekit::SameText(entry, text); },
       [&](int after) {
         const LRESULT found = SendMessageA(cbChars.Handle(), CB_FINDSTRINGEXACT, static_cast<WPARAM>(after),
                                            reinterpret_cast<LPARAM>(text.c_str()));

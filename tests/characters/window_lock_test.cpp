@@ -47,6 +47,23 @@ class HeldLock {
   bool held_ = true;
 };
 
+// One operation of the window, asked for while the table is locked.
+struct Operation {
+  const char* name;
+  // Asked for as the program starts (the first load), instead of once it has started.
+  bool atStart;
+  // Readies the started program and the table, before the lock is taken.
+  std::function<void(DorrowRun&, GameDb&)> ready;
+  // Asks for the operation (posted).
+  std::function<void(DorrowRun&)> ask;
+  // The status line while the operation waits for the lock.
+  std::string waiting;
+  // The operation shows that it has ended.
+  std::function<bool(DorrowRun&)> ended;
+  // What it left in the window and the table.
+  std::function<void(DorrowRun&, GameDb&)> check;
+};
+
 class LockedTable : public ::testing::TestWithParam<Engine> {
  protected:
   void SetUp() override {
@@ -67,24 +84,40 @@ class LockedTable : public ::testing::TestWithParam<Engine> {
                                           : ConfigText("Meridal", "", "", "300", "0", "1");
   }
 
-  std::optional<GameDb> db_, holder_;
-};
+  // Asks for op while another connection locks the table, and lets the lock go a while after op waits for it.
+  void RunWhileLocked(const Operation& op) {
+    FreshTable();
+    DorrowRun run(Config());
+    std::optional<benchprobe::Responsiveness> probe;
+    if (!op.atStart) {
+      ASSERT_NO_FATAL_FAILURE(run.Start());
+      probe.emplace(run.main);
+      if (op.ready) {
+        ASSERT_NO_FATAL_FAILURE(op.ready(run, *db_));
+      }
+    }
+    HeldLock lock(*holder_, GameDb::Lock::Everything);
+    const double locked = benchprobe::Now();
+    if (op.atStart) {
+      ASSERT_NO_FATAL_FAILURE(run.Start(false));
+      probe.emplace(run.main);
+    } else {
+      op.ask(run);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return run.OperationControlsOff() && run.Status() == op.waiting; }, kRoomMs))
+        << run.Status();
+    Sleep(kLockHeldMs);
+    EXPECT_TRUE(run.OperationControlsOff()) << "the operation ended while the table was locked";
+    EXPECT_EQ(op.waiting, run.Status());
+    lock.Release();
+    ASSERT_TRUE(WaitUntil([&] { return run.OperationControlsOn() && op.ended(run); }, kRoomMs)) << run.Status() << "\n"
+                                                                                                << run.Grid();
+    EXPECT_GT(kAnswersWithinSeconds, probe->LongestBetween(locked, benchprobe::Now()));
+    EXPECT_EQ(0, run.BoxCount());
+    op.check(run, *db_);
+  }
 
-// One operation of the window, asked for while the table is locked.
-struct Operation {
-  const char* name;
-  // Asked for as the program starts (the first load), instead of once it has started.
-  bool atStart;
-  // Readies the started program and the table, before the lock is taken.
-  std::function<void(DorrowRun&, GameDb&)> ready;
-  // Asks for the operation (posted).
-  std::function<void(DorrowRun&)> ask;
-  // The status line while the operation waits for the lock.
-  std::string waiting;
-  // The operation shows that it has ended.
-  std::function<bool(DorrowRun&)> ended;
-  // What it left in the window and the table.
-  std::function<void(DorrowRun&, GameDb&)> check;
+  std::optional<GameDb> db_, holder_;
 };
 
 std::vector<Operation> Operations() {
@@ -165,35 +198,7 @@ std::vector<Operation> Operations() {
 TEST_P(LockedTable, EveryOperationWaitsForTheLockWithTheWindowAnswering) {
   for (const Operation& op : Operations()) {
     SCOPED_TRACE(op.name);
-    FreshTable();
-    DorrowRun run(Config());
-    std::optional<benchprobe::Responsiveness> probe;
-    if (!op.atStart) {
-      ASSERT_NO_FATAL_FAILURE(run.Start());
-      probe.emplace(run.main);
-      if (op.ready) {
-        ASSERT_NO_FATAL_FAILURE(op.ready(run, *db_));
-      }
-    }
-    HeldLock lock(*holder_, GameDb::Lock::Everything);
-    const double locked = benchprobe::Now();
-    if (op.atStart) {
-      ASSERT_NO_FATAL_FAILURE(run.Start(false));
-      probe.emplace(run.main);
-    } else {
-      op.ask(run);
-    }
-    ASSERT_TRUE(WaitUntil([&] { return run.OperationControlsOff() && run.Status() == op.waiting; }, kRoomMs))
-        << run.Status();
-    Sleep(kLockHeldMs);
-    EXPECT_TRUE(run.OperationControlsOff()) << "the operation ended while the table was locked";
-    EXPECT_EQ(op.waiting, run.Status());
-    lock.Release();
-    ASSERT_TRUE(WaitUntil([&] { return run.OperationControlsOn() && op.ended(run); }, kRoomMs)) << run.Status() << "\n"
-                                                                                                << run.Grid();
-    EXPECT_GT(kAnswersWithinSeconds, probe->LongestBetween(locked, benchprobe::Now()));
-    EXPECT_EQ(0, run.BoxCount());
-    op.check(run, *db_);
+    RunWhileLocked(op);
   }
 }
 
