@@ -1,10 +1,11 @@
 // The auto-reset cycle of the main window: the START/STOP toggle, its menu items and the tick.
+#include <atomic>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "autoreset.h"
-#include "besidewindow.h"
 #include "latesttext.h"
 #include "mainform.h"
 #include "texts.h"
@@ -58,7 +59,7 @@ void TForm1::Stopautoreset1Click() { Button2.Click(); }
 void TForm1::timerTimer() {
   // A tick that comes due inside another operation (the batch reset, or a tick that takes longer than the
   // timer's period) is skipped; the next one comes at its normal time.
-  Exclusive([this] {
+  Exclusive(text::kAutoresetChecking, [this] {
     if (!winkit::Application::Instance().ErrorBoxShowing()) {
       RunTick();
       return;
@@ -79,20 +80,24 @@ void TForm1::RunTick() {
   // The window answers while the tick runs; a stop or the program's end meanwhile ends the tick at its next
   // turn, with what it committed kept and its closing text left out.
   const unsigned cycle = cycleChanges_;
-  auto goesOn = [this, &app, cycle] { return cycle == cycleChanges_ && !app.Terminated(); };
+  auto goesOnNow = [this, &app, cycle] { return cycle == cycleChanges_ && !app.Terminated(); };
+  // The same, for the tick beside the window to read between its groups.
+  std::atomic<bool> goesOn{true};
   const int32_t level = ResetLevel, gold = ResetGold;
   const bool pkReset = PkReset;
-  std::vector<TickRow> rows =
-      RunBesideWindow([this] { return ReadTickRows(VeskQuery); }, [this] { AnswerMidOperation(); });
-  if (!goesOn()) return;
   // The label takes the last line of each group once that group is settled, and the pass's last line.
   LatestText log([this](const std::string& line) { lbLog.SetCaption(line); });
-  TickReport report = RunAutoResetTick(
-      VeskCmd, rows, level, gold, pkReset, [&log](const std::string& line) { log.Set(line); },
+  std::optional<TickReport> report = RunBesideWindow(
+      [&]() -> std::optional<TickReport> {
+        std::vector<TickRow> rows = ReadTickRows(VeskQuery);
+        if (!goesOn) return std::nullopt;
+        return RunAutoResetTick(
+            VeskCmd, rows, level, gold, pkReset, [&log](const std::string& line) { log.Set(line); },
+            [&goesOn] { return goesOn.load(); });
+      },
       [&] {
-        log.Show();
         AnswerMidOperation();
-        return goesOn();
+        goesOn = goesOnNow();
       });
-  if (goesOn()) SetStatus(report.statusText);
+  if (report && goesOnNow()) SetStatus(report->statusText);
 }

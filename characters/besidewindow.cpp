@@ -1,6 +1,7 @@
 #include "besidewindow.h"
 
-#include <windows.h>
+#include "scopeexit.h"
+#include "thread.h"
 
 namespace {
 
@@ -8,43 +9,39 @@ namespace {
 // operation, no control switched off), and the window has waited no longer than this for it.
 const DWORD kQuietWaitMs = 50;
 
-DWORD WINAPI Entry(void* work) {
-  (*static_cast<const std::function<void()>*>(work))();
-  return 0;
-}
-
-// The thread's handle, closed with this.
-class ThreadHandle {
+// The work's own thread, kept by its starter, which waits for its end before the work's captures go.
+class WorkThread : public winkit::Thread {
  public:
-  explicit ThreadHandle(HANDLE handle) : handle_(handle) {}
-  ~ThreadHandle() {
-    if (handle_) CloseHandle(handle_);
-  }
-  ThreadHandle(const ThreadHandle&) = delete;
-  ThreadHandle& operator=(const ThreadHandle&) = delete;
-  HANDLE get() const { return handle_; }
+  explicit WorkThread(const std::function<void()>& work) : work_(work) { FreeOnTerminate = false; }
+
+ protected:
+  void Execute() override { work_(); }
 
  private:
-  HANDLE handle_;
+  const std::function<void()>& work_;
 };
 
 }  // namespace
 
 void RunWorkBesideWindow(const std::function<void()>& work, const std::function<void()>& answer) {
-  ThreadHandle thread(CreateThread(nullptr, 0, Entry, const_cast<std::function<void()>*>(&work), 0, nullptr));
-  if (!thread.get()) {
+  WorkThread thread(work);
+  thread.Start();
+  HANDLE running = thread.Handle();
+  if (!running) {
     work();
     return;
   }
-  HANDLE running = thread.get();
+  // Also when answer throws, or the wait itself fails.
+  corekit::ScopeExit waitForTheEnd([running] { WaitForSingleObject(running, INFINITE); });
   if (WaitForSingleObject(running, kQuietWaitMs) == WAIT_OBJECT_0) return;
-  try {
-    while (MsgWaitForMultipleObjectsEx(1, &running, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0 + 1)
+  while (MsgWaitForMultipleObjectsEx(1, &running, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0 + 1)
+    answer();
+}
+
+void AnswerFor(DWORD ms, const std::function<void()>& answer) {
+  const DWORD start = GetTickCount();
+  for (DWORD passed = 0; passed < ms; passed = GetTickCount() - start) {
+    if (MsgWaitForMultipleObjectsEx(0, nullptr, ms - passed, QS_ALLINPUT, MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0)
       answer();
-  } catch (...) {
-    WaitForSingleObject(running, INFINITE);
-    throw;
   }
-  // Ended, or the wait itself failed: then only the thread's end is waited for.
-  WaitForSingleObject(running, INFINITE);
 }

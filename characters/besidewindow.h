@@ -1,7 +1,10 @@
 #pragma once
+#include <windows.h>
+
 #include <exception>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 // Runs work on a thread of its own while the calling (window) thread waits for it with answer: called
@@ -10,20 +13,37 @@
 // work may be using what the caller owns. work must not throw.
 void RunWorkBesideWindow(const std::function<void()>& work, const std::function<void()>& answer);
 
-// The same for a work with a result: returns it, or throws what work threw.
+// The same for a work that may throw: returns its result, or throws what it threw.
 template <class Work>
 auto RunBesideWindow(Work&& work, const std::function<void()>& answer) -> decltype(work()) {
-  std::optional<decltype(work())> result;
+  using Result = decltype(work());
   std::exception_ptr failure;
-  RunWorkBesideWindow(
-      [&] {
-        try {
-          result.emplace(work());
-        } catch (...) {
-          failure = std::current_exception();
-        }
-      },
-      answer);
-  if (failure) std::rethrow_exception(failure);
-  return std::move(*result);
+  if constexpr (std::is_void_v<Result>) {
+    RunWorkBesideWindow(
+        [&] {
+          try {
+            work();
+          } catch (...) {
+            failure = std::current_exception();
+          }
+        },
+        answer);
+    if (failure) std::rethrow_exception(failure);
+  } else {
+    std::optional<Result> result;
+    RunWorkBesideWindow(
+        [&] {
+          try {
+            result.emplace(work());
+          } catch (...) {
+            failure = std::current_exception();
+          }
+        },
+        answer);
+    if (failure) std::rethrow_exception(failure);
+    return std::move(*result);
+  }
 }
+
+// Waits for ms on the window's thread, letting the window handle its messages with answer meanwhile.
+void AnswerFor(DWORD ms, const std::function<void()>& answer);

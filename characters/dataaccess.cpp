@@ -59,8 +59,10 @@ void DataComponent::Open() {
   connection->ConnectDataSource(dataSource_, user_, password_);
   connection->SelectCatalog(dataSource_);
   if (grouping_) connection->SetAutoCommit(false);
+  auto command = std::make_unique<odbc::Command>(*connection);
+  command->SetQueryTimeout(kStatementTimeLimitSeconds);
   connection_ = std::move(connection);
-  command_ = std::make_unique<odbc::Command>(*connection_);
+  command_ = std::move(command);
 }
 
 void DataComponent::Drop() {

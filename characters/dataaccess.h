@@ -25,6 +25,11 @@ class DatabaseError : public std::runtime_error {
 // Everywhere else the text stays as it is: a password's letters may well spell words of the message itself.
 std::string WithoutPassword(std::string text, const std::string& password);
 
+// A statement still waiting for the database after this long (for a lock another program holds, say) fails as
+// any database error does: on a server a lock wait has no end of its own. A driver that keeps a bound of its
+// own keeps it (SQLite's: the busy time-out its data source sets with Timeout=).
+inline constexpr unsigned kStatementTimeLimitSeconds = 30;
+
 // One data-access component: its own connection to the data source, opened by the first statement and
 // kept for the run. The data source's name is also the database to work in: it is chosen as the
 // connection's catalog where the driver can choose one. A connection that turns out to be lost is opened

@@ -1,7 +1,6 @@
 // The main window: construction, the first-show load, the name list and the status line.
 #include "mainform.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "menuids.h"
@@ -88,12 +87,17 @@ void TForm1::BindHandlers() {
   timer.OnTimer = [this] { timerTimer(); };
 }
 
-void TForm1::SetStatus(const std::string& text) { status.SetPanelText(1, text); }
+void TForm1::SetStatus(const std::string& text) {
+  status_ = text;
+  status.SetPanelText(1, text);
+}
 
-bool TForm1::Exclusive(const std::function<void()>& op) {
+bool TForm1::Exclusive(const std::string& doing, const std::function<void()>& op) {
   if (dataBusy_) return false;
   corekit::ScopeExit release([this] {
+    if (controlsOff_ && !doing_.empty() && status_ == doing_) SetStatus(statusBeforeDoing_);
     controlsOff_.reset();
+    doing_.clear();
     dataBusy_ = false;
     std::vector<std::function<void()>> held;
     held.swap(whenDataFree_);
@@ -101,13 +105,19 @@ bool TForm1::Exclusive(const std::function<void()>& op) {
     for (auto& fn : held) winkit::PostToUi(std::move(fn));
   });
   dataBusy_ = true;
+  doing_ = doing;
   op();
   return true;
 }
 
 void TForm1::AnswerMidOperation() {
-  if (!controlsOff_)
+  if (!controlsOff_) {
     controlsOff_.emplace(std::initializer_list<winkit::Control*>{&cbChars, &btnReset, &Button1, &Button4, &Button5});
+    if (!doing_.empty()) {
+      statusBeforeDoing_ = status_;
+      SetStatus(doing_);
+    }
+  }
   winkit::Application::Instance().ProcessMessages();
 }
 
@@ -119,36 +129,36 @@ void TForm1::WhenDataFree(std::function<void()> fn) {
 }
 
 void TForm1::FormShow() {
-  if (!FirstShow) return;
+  if (!FirstShow || dataBusy_) return;
   FlashFrm->Show();
-  // The splash goes whatever happens below: a failed load must not leave it over the desktop.
+  // The splash goes whatever happens below (a failed load must not leave it over the desktop), and only once the
+  // window is ready for work.
   corekit::ScopeExit closeSplash([] { FlashFrm->Hide(); });
-  LoadSettings(kConfigPath);
-  SetStatus(text::kConnecting);
-  VeskQuery.SetLogin(DbDsn, DbUser, DbPassword);
-  SetStatus(text::kConnected);
-  VeskCmd.CopyLoginFrom(VeskQuery);
-  if (!Exclusive([this] { LoadCharacterList(); })) return;
-  const char* header[] = {"AccountID", "Level", "Money", "Class", "Map"};
-  for (int col = 0; col < 5; ++col) sgInfo.SetCell(col, 0, header[col]);
-  winkit::Application::Instance().ProcessMessages();
-  Sleep(1000);
-  FirstShow = false;
+  Exclusive("", [this] {
+    LoadSettings(kConfigPath);
+    SetStatus(text::kConnecting);
+    VeskQuery.SetLogin(DbDsn, DbUser, DbPassword);
+    SetStatus(text::kConnected);
+    VeskCmd.CopyLoginFrom(VeskQuery);
+    LoadCharacterList();
+    const char* header[] = {"AccountID", "Level", "Money", "Class", "Map"};
+    for (int col = 0; col < 5; ++col) sgInfo.SetCell(col, 0, header[col]);
+    // The splash stands a second more, with the window answering.
+    AnswerFor(1000, [this] { AnswerMidOperation(); });
+    FirstShow = false;
+  });
 }
 
 void TForm1::LoadCharacterList() {
   SetStatus(text::kReadingAccounts);
-  std::vector<std::string> names = ReadCharacterNames(VeskQuery);
+  // The first statement also opens the connection.
+  std::vector<std::string> names = BesideWindow([this] { return ReadCharacterNames(VeskQuery); });
   // A reload replaces the list (a failed one above leaves it as it was) and keeps what the field showed.
   std::string shown = cbChars.Text();
   bool wasSelected = cbChars.ItemIndex() >= 0;
-  cbChars.SetItems(names);
-  int again = -1;
-  if (wasSelected) {
-    std::vector<std::string> entries = cbChars.Items();
-    auto at = std::find(entries.begin(), entries.end(), shown);
-    if (at != entries.end()) again = static_cast<int>(at - entries.begin());
-  }
+  // Hundreds of thousands of names take the list many seconds: the window answers meanwhile.
+  cbChars.SetItems(names, [this] { AnswerMidOperation(); });
+  const int again = wasSelected ? ListedEntry(shown, true) : -1;
   if (again >= 0) {
     cbChars.SetItemIndex(again);
   } else {

@@ -1,15 +1,16 @@
 // Quick info, the single and the batch reset, and the search of the main window.
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "batchreset.h"
-#include "besidewindow.h"
 #include "convert.h"
 #include "gamenames.h"
 #include "latesttext.h"
 #include "mainform.h"
 #include "search.h"
+#include "stringlist.h"
 #include "texts.h"
 
 void TForm1::cbCharsChange() {
@@ -17,7 +18,7 @@ void TForm1::cbCharsChange() {
     btnReset.Hide();
     return;
   }
-  Exclusive([this] { ShowQuickInfo(); });
+  Exclusive(text::kReadingCharacter, [this] { ShowQuickInfo(); });
 }
 
 void TForm1::ShowQuickInfo() {
@@ -25,9 +26,10 @@ void TForm1::ShowQuickInfo() {
     btnReset.Hide();
     return;
   }
+  const std::string name = cbChars.Text();
   std::optional<QuickInfo> info;
   try {
-    info = ReadQuickInfo(VeskQuery, cbChars.Text());
+    info = BesideWindow([&] { return ReadQuickInfo(VeskQuery, name); });
   } catch (...) {
     // The name above the row is already the new one: the row must not go on showing the one chosen before.
     for (int col = 0; col < 5; ++col) sgInfo.SetCell(col, 1, "");
@@ -37,7 +39,7 @@ void TForm1::ShowQuickInfo() {
     // Deleted since the list was read: nothing of another character, nor a made-up class, under its name.
     for (int col = 0; col < 5; ++col) sgInfo.SetCell(col, 1, "");
     btnReset.Hide();
-    SetStatus(CharacterNotFoundText(cbChars.Text()));
+    SetStatus(CharacterNotFoundText(name));
     return;
   }
   sgInfo.SetCell(0, 1, info->accountId);
@@ -53,9 +55,10 @@ void TForm1::btnResetClick() {
     SetStatus(text::kSelectCharacter);
     return;
   }
-  Exclusive([this] {
+  Exclusive(text::kResettingCharacter, [this] {
+    const std::string name = cbChars.Text();
     try {
-      ResetCharacter(VeskCmd, cbChars.Text());
+      BesideWindow([&] { ResetCharacter(VeskCmd, name); });
     } catch (const DatabaseError&) {
       SetStatus(text::kResetCharacterFail);
     }
@@ -64,37 +67,40 @@ void TForm1::btnResetClick() {
 }
 
 void TForm1::Button1Click() {
-  Exclusive([this] { LoadCharacterList(); });
+  Exclusive("", [this] { LoadCharacterList(); });
 }
 
 void TForm1::Button4Click() {
   int32_t threshold = corekit::StrToInt(Edit1.Text());
-  Exclusive([&] {
+  Exclusive(text::kResettingCharacters, [&] {
     winkit::Application& app = winkit::Application::Instance();
-    std::vector<LevelRow> rows =
-        RunBesideWindow([this] { return ReadLevels(VeskQuery); }, [this] { AnswerMidOperation(); });
-    if (app.Terminated()) return;
-    if (rows.empty()) {
-      SetStatus(text::kReadingFail);
-      return;
-    }
+    // Read by the batch between its groups: the program's end ends it there.
+    std::atomic<bool> goesOn{true};
     // The status line takes the last text of each group once that group is settled, and the batch's last.
     LatestText status([this](const std::string& text) { SetStatus(text); });
-    RunBatchReset(
-        VeskCmd, rows, threshold, [&status](const std::string& text) { status.Set(text); },
+    const bool rowsRead = RunBesideWindow(
         [&] {
-          status.Show();
+          std::vector<LevelRow> rows = ReadLevels(VeskQuery);
+          if (rows.empty()) return false;
+          if (goesOn)
+            RunBatchReset(
+                VeskCmd, rows, threshold, [&status](const std::string& text) { status.Set(text); },
+                [&goesOn] { return goesOn.load(); });
+          return true;
+        },
+        [&] {
           AnswerMidOperation();
-          return !app.Terminated();
+          goesOn = !app.Terminated();
         });
+    if (!rowsRead) SetStatus(text::kReadingFail);
   });
 }
 
-int TForm1::ListedEntry(const std::string& text) {
+int TForm1::ListedEntry(const std::string& text, bool exactly) {
   // The list's own search is fast over a long list; it finds nothing for an empty text.
   if (text.empty()) return FindCharacterEntry(cbChars.Items(), text);
   return FindThroughCandidates(
-      text,
+      [&](const std::string& entry) { return exactly ? entry == text : corekit::SameText(entry, text); },
       [&](int after) {
         const LRESULT found = SendMessageA(cbChars.Handle(), CB_FINDSTRINGEXACT, static_cast<WPARAM>(after),
                                            reinterpret_cast<LPARAM>(text.c_str()));
@@ -104,22 +110,22 @@ int TForm1::ListedEntry(const std::string& text) {
 }
 
 void TForm1::Button5Click() {
-  DWORD start = GetTickCount();
-  std::string wanted = Edit2.Text();
-  SetStatus(text::kStartSearching);
-  int hit = ListedEntry(wanted);
-  if (hit < 0) {
-    // A character created since the list was read is found too.
-    Button1.Click();
-    hit = ListedEntry(wanted);
-  }
-  std::string elapsed = std::to_string(ElapsedTicks(start, GetTickCount()));
-  if (hit < 0) {
-    SetStatus(text::kSearchMiss + elapsed + text::kMsec);
-    return;
-  }
-  SetStatus(text::kSearchHit + elapsed + text::kMsec);
-  Exclusive([&] {
+  Exclusive("", [this] {
+    DWORD start = GetTickCount();
+    std::string wanted = Edit2.Text();
+    SetStatus(text::kStartSearching);
+    int hit = ListedEntry(wanted);
+    if (hit < 0) {
+      // A character created since the list was read is found too.
+      LoadCharacterList();
+      hit = ListedEntry(wanted);
+    }
+    std::string elapsed = std::to_string(ElapsedTicks(start, GetTickCount()));
+    if (hit < 0) {
+      SetStatus(text::kSearchMiss + elapsed + text::kMsec);
+      return;
+    }
+    SetStatus(text::kSearchHit + elapsed + text::kMsec);
     cbChars.SetItemIndex(hit);
     ShowQuickInfo();
   });

@@ -10,12 +10,19 @@ int FindCharacterEntry(const std::vector<std::string>& entries, const std::strin
 
 int FindThroughCandidates(const std::string& text, const std::function<int(int after)>& nextCandidate,
                           const std::function<std::string(int index)>& entryAt) {
-  // Every entry equal by our rule is equal by the list's wider one, so the candidates, taken in list order
-  // until the search comes round to the top again, hold the first entry equal by ours.
+  return FindThroughCandidates([&](const std::string& entry) { return corekit::SameText(entry, text); }, nextCandidate,
+                               entryAt);
+}
+
+int FindThroughCandidates(const std::function<bool(const std::string& entry)>& equal,
+                          const std::function<int(int after)>& nextCandidate,
+                          const std::function<std::string(int index)>& entryAt) {
+  // Every entry that equal takes the list's search takes as well, so the candidates, taken in list order until
+  // the search comes round to the top again, hold the first entry that equal takes.
   for (int after = -1;;) {
     const int at = nextCandidate(after);
     if (at <= after) return -1;
-    if (corekit::SameText(entryAt(at), text)) return at;
+    if (equal(entryAt(at))) return at;
     after = at;
   }
 }

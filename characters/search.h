@@ -13,6 +13,10 @@ int FindCharacterEntry(const std::vector<std::string>& entries, const std::strin
 // list's search takes as equal, starting at the top again after the last, or -1 when none; entryAt reads one.
 int FindThroughCandidates(const std::string& text, const std::function<int(int after)>& nextCandidate,
                           const std::function<std::string(int index)>& entryAt);
+// The same for the first entry that equal takes, by a rule no wider than the list's own.
+int FindThroughCandidates(const std::function<bool(const std::string& entry)>& equal,
+                          const std::function<int(int after)>& nextCandidate,
+                          const std::function<std::string(int index)>& entryAt);
 
 // Milliseconds between two readings of the system tick count, right across its wrap at 2^32.
 uint32_t ElapsedTicks(uint32_t start, uint32_t now);

@@ -41,6 +41,12 @@ inline constexpr const char* kStart = "START";
 inline constexpr const char* kStop = "STOP";
 inline constexpr const char* kRunning = "Running";
 inline constexpr const char* kStopped = "Stopped";
+// What runs, while an operation waits for the database; the status line shows its earlier text again when the
+// operation ends without a text of its own.
+inline constexpr const char* kReadingCharacter = "Reading char info...";
+inline constexpr const char* kResettingCharacter = "Resetting char...";
+inline constexpr const char* kResettingCharacters = "Resetting chars...";
+inline constexpr const char* kAutoresetChecking = "Autoreset check running...";
 inline constexpr const char* kOptionsRejected = "Incorect data.Level must be 1 - 350 and Gold >= 0";
 }  // namespace text
 

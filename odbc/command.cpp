@@ -91,6 +91,19 @@ void Command::BindInteger(int index, int32_t value) {
   p.indicator = 0;
 }
 
+bool Command::SetQueryTimeout(unsigned seconds) {
+  SQLHSTMT st = stmt_.get();
+  SQLRETURN rc = SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)),
+                                SQL_IS_UINTEGER);
+  if (rc == SQL_SUCCESS) return true;
+  if (rc == SQL_INVALID_HANDLE) throw Error("HY000", "invalid handle");
+  // 01S02: the driver put a value of its own in place of seconds. HYC00: it has no such bound.
+  Error answer = DiagnosticError(SQL_HANDLE_STMT, st);
+  if (rc == SQL_SUCCESS_WITH_INFO) return answer.sqlState() != "01S02";
+  if (answer.sqlState() == "HYC00") return false;
+  throw answer;
+}
+
 void Command::Execute() {
   Close();
   columns_.clear();

@@ -44,6 +44,10 @@ class Command {
   void BindInteger(int index, int32_t value);
 
   void Execute();
+  // Every statement from now on fails once it has waited this long (for a lock, say), with the driver's
+  // time-out error. False when the driver keeps a bound of its own instead (it answers that it changed
+  // the value, or that it has no such bound); any other refusal throws.
+  bool SetQueryTimeout(unsigned seconds);
   // True when the executed statement returned a result set.
   bool IsResultSet() const { return columnCount_ > 0; }
   // Reads the named column of the result set as raw bytes from now on, whatever type the driver reports

@@ -12,6 +12,10 @@ unsigned char FoldedLetter(char c) {
     return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
 }
 
+// A long fill lets its caller in about this often; the clock is looked at after so many entries.
+const DWORD kTurnMs = 20;
+const size_t kEntriesBetweenLooks = 64;
+
 bool FoldedLess(const std::string* a, const std::string* b) {
     return std::lexicographical_compare(a->begin(), a->end(), b->begin(), b->end(),
                                         [](char x, char y) { return FoldedLetter(x) < FoldedLetter(y); });
@@ -59,7 +63,7 @@ void ComboBox::Clear() {
     selected_ = -1;
 }
 
-void ComboBox::SetItems(const std::vector<std::string>& items) {
+void ComboBox::SetItems(const std::vector<std::string>& items, const std::function<void()>& between) {
     std::vector<const std::string*> order;
     order.reserve(items.size());
     size_t characters = 0;
@@ -74,7 +78,14 @@ void ComboBox::SetItems(const std::vector<std::string>& items) {
     Clear();
     // The control keeps its texts as wide characters.
     ListCall(CB_INITSTORAGE, items.size(), static_cast<LPARAM>(characters * sizeof(WCHAR)));
-    for (const std::string* item : order) ListCall(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item->c_str()));
+    DWORD turn = GetTickCount();
+    size_t added = 0;
+    for (const std::string* item : order) {
+        ListCall(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item->c_str()));
+        if (!between || ++added % kEntriesBetweenLooks != 0 || GetTickCount() - turn < kTurnMs) continue;
+        between();
+        turn = GetTickCount();
+    }
     SendMessageA(handle_, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(handle_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }

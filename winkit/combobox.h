@@ -19,8 +19,10 @@ public:
     std::vector<std::string> Items() const;
     void Clear();
     // Replaces every entry with items (sorted in, when the list is sorted). A long list goes in at
-    // once: room for all of it is made first, and the control is drawn once, at the end.
-    void SetItems(const std::vector<std::string>& items);
+    // once: room for all of it is made first, and the control is drawn once, at the end. Each entry
+    // takes the control longer the more it holds (hundreds of thousands take many seconds): between,
+    // when given, runs every few dozen milliseconds of the fill, where the window may answer.
+    void SetItems(const std::vector<std::string>& items, const std::function<void()>& between = nullptr);
 
     // -1 when no entry is selected (also after text was typed into the field).
     int ItemIndex() const;

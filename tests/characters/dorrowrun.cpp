@@ -64,6 +64,18 @@ bool DorrowRun::WaitStatusStartsWith(const std::string& prefix, int timeoutMs) c
   return WaitUntil([&] { return Status().compare(0, prefix.size(), prefix) == 0; }, timeoutMs);
 }
 
+bool DorrowRun::OperationControlsOff() const {
+  for (HWND control : {combo, resetOne, refresh, resetChars, search})
+    if (IsEnabled(control)) return false;
+  return true;
+}
+
+bool DorrowRun::OperationControlsOn() const {
+  for (HWND control : {combo, resetOne, refresh, resetChars, search})
+    if (!IsEnabled(control)) return false;
+  return true;
+}
+
 std::string DorrowRun::Grid() const { return GetText(grid); }
 std::string DorrowRun::AutoresetCaption() const { return GetText(autoreset); }
 std::string DorrowRun::StateLabel() const { return GetText(stateLabel); }

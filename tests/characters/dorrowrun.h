@@ -27,6 +27,10 @@ class DorrowRun {
   std::string Status() const;  // the status line (panel 1)
   bool WaitStatus(const std::string& text, int timeoutMs = 10000) const;
   bool WaitStatusStartsWith(const std::string& prefix, int timeoutMs = 10000) const;
+  // The controls that start an operation on the database: every one off while an operation runs, every one on
+  // when none does.
+  bool OperationControlsOff() const;
+  bool OperationControlsOn() const;
   std::string Grid() const;              // quick-info grid: rows CRLF, cells TAB
   std::string AutoresetCaption() const;  // "START" / "STOP"
   std::string StateLabel() const;        // "Stopped" / "Running"

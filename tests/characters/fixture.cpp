@@ -25,6 +25,18 @@ void GameDb::Exec(const std::string& sql) {
   command_->Close();
 }
 
+void GameDb::LockTable(Lock lock) {
+  if (engine_ == Engine::Sqlite) {
+    Exec(lock == Lock::Everything ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
+  } else {
+    Exec("BEGIN");
+    Exec(lock == Lock::Everything ? "LOCK TABLE Character IN ACCESS EXCLUSIVE MODE"
+                                  : "LOCK TABLE Character IN SHARE MODE");
+  }
+}
+
+void GameDb::ReleaseLock() { Exec("ROLLBACK"); }
+
 bool operator==(const CharacterRow& a, const CharacterRow& b) {
   return a.name == b.name && a.accountId == b.accountId && a.level == b.level && a.experience == b.experience &&
          a.money == b.money && a.classCode == b.classCode && a.map == b.map && a.pkLevel == b.pkLevel &&
@@ -153,6 +165,15 @@ std::vector<CharacterRow> GameDb::Table() {
     return std::make_pair(!a.nullName, a.name) < std::make_pair(!b.nullName, b.name);
   });
   return rows;
+}
+
+std::optional<ResetText> ParseResetText(const std::string& text) {
+  const std::string head = "Reset char: ", dash = " - ";
+  if (text.compare(0, head.size(), head) != 0) return std::nullopt;
+  const size_t at = text.rfind(dash);
+  if (at == std::string::npos || at < head.size()) return std::nullopt;
+  const std::string outcome = text.substr(at + dash.size());
+  return ResetText{text.substr(head.size(), at - head.size()), outcome == "succesfull" || outcome == "Succesfull"};
 }
 
 std::vector<CharacterRow> StandardRows() {

@@ -53,6 +53,12 @@ class GameDb {
   // in the middle of a pass does.
   void CutSessionAtUpdateOf(const std::string& name);
   void Exec(const std::string& sql);
+  // Takes a lock on table Character in a transaction of this connection and holds it until ReleaseLock:
+  // Everything keeps out every other connection's reads and writes (PostgreSQL's ACCESS EXCLUSIVE lock, SQLite's
+  // exclusive transaction), Writes only their writes.
+  enum class Lock { Everything, Writes };
+  void LockTable(Lock lock);
+  void ReleaseLock();
   // The row as stored now, or nullopt.
   std::optional<CharacterRow> Row(const std::string& name);
   // Every row as stored now, NULL names first, then by name.
@@ -79,6 +85,14 @@ void AllowProgramLogin(GameDb& db);
 bool CreatePgGameDbWithLogin(std::optional<GameDb>& db);
 // Ends every session of that login, as a restart of the server does; away: also refuses its new ones.
 void CutProgramSessions(GameDb& db, bool away);
+
+// A text of a pass or of the status line that names a reset: "Reset char: <name> - <outcome>", done when the
+// outcome says so (the tick's "succesfull", the batch's "Succesfull").
+struct ResetText {
+  std::string name;
+  bool done = false;
+};
+std::optional<ResetText> ParseResetText(const std::string& text);
 
 // Every row with these values: a name with an apostrophe, a NULL map, pk levels 1/3/4, money at 2^31-1.
 std::vector<CharacterRow> StandardRows();

@@ -47,6 +47,8 @@ GroupedWrites::Statement ResetOf(const std::string& name) {
 enum class Pass { Tick, Batch };
 
 const std::chrono::hours kNoTimeLimit(1);
+// The whole pass in one group, however long it takes on a busy machine.
+const GroupLimits kOneGroup{1000000, kNoTimeLimit};
 
 // The standard rows and more that qualify, one of them refused every update: several groups' worth.
 std::vector<CharacterRow> RowsForGroups() {
@@ -360,7 +362,7 @@ TEST_P(Statements, HowAPassIsCutIntoGroupsChangesNothingItLeavesOrShows) {
   for (Pass pass : {Pass::Tick, Pass::Batch}) {
     SCOPED_TRACE(pass == Pass::Tick ? "tick" : "batch");
     fresh();
-    const PassOutcome whole = RunPass(pass, {1000000, kNoTimeLimit});
+    const PassOutcome whole = RunPass(pass, kOneGroup);
     EXPECT_EQ(0, whole.turns);
     const std::string refused = pass == Pass::Tick ? "Reset char: Elwin - unsuccesfull" : "Reset char: Elwin - FAIL";
     EXPECT_NE(whole.texts.end(), std::find(whole.texts.begin(), whole.texts.end(), refused));
@@ -537,15 +539,9 @@ TEST_F(Reconnect, AConnectionLostInTheMiddleOfAPassKeepsEveryOtherCharactersRese
 // The characters that the "Reset char: " texts of a pass name, each with whether its text says done, in the
 // order the texts came.
 std::vector<std::pair<std::string, bool>> ResetOutcomes(const std::vector<std::string>& texts) {
-  const std::string head = "Reset char: ";
   std::vector<std::pair<std::string, bool>> outcomes;
-  for (const std::string& text : texts) {
-    if (text.compare(0, head.size(), head) != 0) continue;
-    const size_t dash = text.rfind(" - ");
-    const std::string outcome = text.substr(dash + 3);
-    outcomes.emplace_back(text.substr(head.size(), dash - head.size()),
-                          outcome == "succesfull" || outcome == "Succesfull");
-  }
+  for (const std::string& text : texts)
+    if (std::optional<ResetText> reset = ParseResetText(text)) outcomes.emplace_back(reset->name, reset->done);
   return outcomes;
 }
 
@@ -566,7 +562,7 @@ TEST_F(Reconnect, AFailureInTheMiddleOfAGroupTakesBackNoResetThatWasShownAsDone)
   const Failure failures[] = {
       {"the commit of Elwin's group refused, one group",
        refuseElwinsCommit,
-       kWindowGroups,
+       kOneGroup,
        {{"Aldren", false}, {"Corvin", false}, {"Elwin", false}}},
       {"the commit of Elwin's group refused, two characters a group",
        refuseElwinsCommit,
@@ -574,7 +570,7 @@ TEST_F(Reconnect, AFailureInTheMiddleOfAGroupTakesBackNoResetThatWasShownAsDone)
        {{"Aldren", true}, {"Corvin", true}, {"Elwin", false}}},
       {"the session cut at Corvin's update, one group",
        cutAtCorvinAndRefuseLogins,
-       kWindowGroups,
+       kOneGroup,
        {{"Aldren", false}, {"Corvin", false}, {"Elwin", false}}},
       {"the session cut at Corvin's update, a group each",
        cutAtCorvinAndRefuseLogins,

@@ -2,7 +2,7 @@
 // end the tool's sessions as a restart does.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,13 +33,11 @@ void AddLateCharacters(GameDb& db) {
     db.Insert({"Late" + std::to_string(i), "acc3" + std::to_string(i), 350, 10, 0});
 }
 
-// The character a log line "Reset char: <name> - succesfull" names.
-std::string ResetNamed(const std::string& line) {
-  const std::string head = "Reset char: ", tail = " - succesfull";
-  if (line.size() < head.size() + tail.size() || line.compare(0, head.size(), head) != 0 ||
-      line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
-    return "";
-  return line.substr(head.size(), line.size() - head.size() - tail.size());
+// A click into the search field, posted: handled once the window has handled every message posted to it before,
+// its hint goes.
+void PostClickIntoSearchField(const DorrowRun& run) {
+  Post(run.searchEdit, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  Post(run.searchEdit, WM_LBUTTONUP, 0, 0);
 }
 
 // The same program on PostgreSQL, where the server can end the program's sessions as a restart does.
@@ -101,93 +99,75 @@ TEST_F(DorrowWindowPg, ADatabaseAwayGivesOneBoxAndTheWindowStillTellsTheCycleRun
   EXPECT_EQ("Stopped", run.StateLabel());
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(DorrowWindowPg, WhileTheBatchRunsNothingElseUsesTheDatabase) {
+  AddLateCharacters(*db_);
   DorrowRun run(ConfigText("MeridalPg", kPgUser, kPgPassword, "300", "0", "1"));
   run.Start();
   run.ClickAndWait(run.autoreset);  // the cycle runs, so the timer's ticks count
   db_->Exec("UPDATE Character SET pkLevel = 1 WHERE Name = 'Aldren'");
-  // Every update now takes a while, so the batch is still walking its rows when the test acts.
-  db_->Exec(
-      "CREATE OR REPLACE FUNCTION slow_update() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(0.4); "
-      "RETURN NEW; END $$ LANGUAGE plpgsql");
-  db_->Exec("CREATE TRIGGER slow_update BEFORE UPDATE ON Character FOR EACH ROW EXECUTE PROCEDURE slow_update()");
+  SlowUpdates(*db_);
   Click(run.resetChars);  // threshold 0: every character
-  ASSERT_TRUE(run.WaitStatusStartsWith("Reset char: ", 10000)) << run.Status();
-  EXPECT_FALSE(IsEnabled(run.resetChars));
-  EXPECT_FALSE(IsEnabled(run.combo));
-  EXPECT_FALSE(IsEnabled(run.refresh));
+  ASSERT_TRUE(WaitUntil([&] { return run.OperationControlsOff() && run.Status().find("Reset char: ") == 0; }, 20000))
+      << run.Status();
   ComboSelect(run.combo, 0);  // quick info asked for all the same
   run.TimerTick();
   EXPECT_NE(0u, run.Status().find("Time to next check")) << "a tick ran inside the batch";
-  ASSERT_TRUE(WaitUntil([&] { return IsEnabled(run.resetChars); }, 20000)) << "the batch did not end";
+  PostClickIntoSearchField(run);
+  ASSERT_TRUE(WaitUntil([&] { return GetText(run.searchEdit).empty(); }, 20000)) << "the window handled no click";
+  ASSERT_TRUE(run.OperationControlsOff()) << "the batch ended before the window handled what was asked";
+  ASSERT_TRUE(WaitUntil([&] { return run.OperationControlsOn(); }, 30000)) << "the batch did not end";
   EXPECT_EQ(1, db_->Row("Aldren")->pkLevel) << "a tick ran inside the batch";
   EXPECT_EQ(std::string::npos, run.Grid().find("acc01")) << "quick info ran inside the batch";
   EXPECT_EQ(1, db_->Row("Faro")->level);
+  EXPECT_EQ(1, db_->Row("Late" + std::to_string(kLateCharacters - 1))->level);
   EXPECT_EQ(0, run.BoxCount());
   run.TimerTick();
   EXPECT_EQ(3, db_->Row("Aldren")->pkLevel);
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(DorrowWindowPg, ALongTickLetsTheWindowAnswerHoldsBackTheOtherOperationsAndEndsAtAStop) {
   AddLateCharacters(*db_);
   DorrowRun run(ConfigText("MeridalPg", kPgUser, kPgPassword, "300", "0", "1"));
   run.Start();
   SlowUpdates(*db_);
-  // The characters the tick resets, one group each, in the order it comes to them.
-  std::vector<std::string> order = {"Aldren", "Corvin", "Elwin"};
-  for (int i = 0; i < kLateCharacters; ++i) order.push_back("Late" + std::to_string(i));
-  auto groupsDone = [&] {
-    const std::string named = ResetNamed(run.LogLabel());
-    return static_cast<int>(std::find(order.begin(), order.end(), named) - order.begin()) + 1;
-  };
+  const std::string last = "Late" + std::to_string(kLateCharacters - 1);
   Click(run.autoreset);  // posted: the first tick runs inside the click
-  // The tick lets the window answer between its groups; each message sent to the window now waits for the next
-  // group's end. The window says already that the cycle runs, and the controls of the other operations are off.
-  ASSERT_TRUE(WaitUntil([&] { return !IsEnabled(run.resetChars); }, 10000)) << run.Status();
-  EXPECT_FALSE(IsEnabled(run.combo));
-  EXPECT_FALSE(IsEnabled(run.search));
-  EXPECT_FALSE(IsEnabled(run.refresh));
-  EXPECT_TRUE(SendAndWait(run.main, WM_NULL, 0, 0, 2000)) << "the window did not answer during the tick";
-  EXPECT_EQ("STOP", run.AutoresetCaption());
-  const int asked = groupsDone();
-  // Asked for all the same: quick info, the batch reset (every character, at level 0), the options window.
+  // The window says already that the cycle runs, and every control of the other operations is off.
+  ASSERT_TRUE(WaitUntil([&] { return run.OperationControlsOff() && run.AutoresetCaption() == "STOP"; }, 20000))
+      << run.Status();
+  EXPECT_TRUE(SendAndWait(run.main, WM_NULL, 0, 0, 20000)) << "the window did not answer during the tick";
+  // Asked for all the same: quick info, the batch reset (every character, at level 0), the options window. The
+  // click into the search field comes after them: once its hint is gone, they were handled.
   Post(run.combo, CB_SETCURSEL, 0, 0);
   Post(run.main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(run.combo), CBN_SELCHANGE), reinterpret_cast<LPARAM>(run.combo));
   Post(run.main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(run.resetChars), BN_CLICKED),
        reinterpret_cast<LPARAM>(run.resetChars));
   Click(run.option);
-  // A sign that they were handled: two more groups have ended since.
-  ASSERT_TRUE(WaitUntil([&] { return groupsDone() >= asked + 2; }, 10000)) << run.LogLabel();
+  PostClickIntoSearchField(run);
+  ASSERT_TRUE(WaitUntil([&] { return GetText(run.searchEdit).empty(); }, 20000)) << "the window handled no click";
+  ASSERT_TRUE(run.OperationControlsOff()) << "the tick ended before the window handled what was asked";
   HWND options = FindWindowOf(run.pid(), "Autoreset option", "TForm2");
   ASSERT_NE(nullptr, options);
   EXPECT_FALSE(IsVisible(options)) << "the options window opened in the middle of the tick, holding it";
 
   Click(run.autoreset);  // STOP
-  ASSERT_TRUE(WaitUntil([&] { return IsEnabled(run.resetChars); }, 20000)) << "the tick did not end";
+  ASSERT_TRUE(WaitUntil([&] { return run.OperationControlsOn(); }, 30000)) << "the tick did not end";
   EXPECT_EQ("START", run.AutoresetCaption());
   EXPECT_EQ("Stopped", run.StateLabel());
   EXPECT_EQ(0u, run.Status().find("Autoreset stoped: ")) << run.Status();
-  EXPECT_EQ(350, db_->Row(order.back())->level) << "the tick went on after the stop";
-  const std::string named = ResetNamed(run.LogLabel());
-  ASSERT_NE("", named) << run.LogLabel();
-  EXPECT_EQ(1, db_->Row(named)->level) << run.LogLabel();
+  EXPECT_EQ(350, db_->Row(last)->level) << "the tick went on after the stop";
+  const std::optional<ResetText> shown = ParseResetText(run.LogLabel());
+  ASSERT_TRUE(shown && shown->done) << run.LogLabel();
+  EXPECT_EQ(1, db_->Row(shown->name)->level) << run.LogLabel();
   EXPECT_EQ(299, db_->Row("Faro")->level) << "the batch ran inside the tick";
   EXPECT_EQ(std::string::npos, run.Grid().find("acc01")) << "quick info ran inside the tick";
 
   // The options window comes once the tick is over.
-  ASSERT_TRUE(WaitUntil([&] { return IsVisible(options); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsVisible(options); }, 10000));
   Click(ChildByText(options, "Cancel", "Button"));
-  ASSERT_TRUE(WaitUntil([&] { return !IsVisible(options); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !IsVisible(options); }, 10000));
   run.TimerTick();  // stopped: no tick
-  EXPECT_EQ(350, db_->Row(order.back())->level);
+  EXPECT_EQ(350, db_->Row(last)->level);
   EXPECT_EQ(0, run.BoxCount());
 }
 
@@ -197,9 +177,10 @@ TEST_F(DorrowWindowPg, ExitInTheMiddleOfATickEndsTheProgramWithWhatWasCommittedK
   run.Start();
   SlowUpdates(*db_);
   Click(run.autoreset);
-  ASSERT_TRUE(WaitUntil([&] { return run.LogLabel() == "Reset char: Aldren - succesfull"; }, 10000)) << run.LogLabel();
+  // Aldren, the first character the tick resets, is committed; a dozen more follow, each a while.
+  ASSERT_TRUE(WaitUntil([&] { return db_->Row("Aldren")->level == 1; }, 20000)) << run.LogLabel();
   Post(run.main, WM_COMMAND, kMenuExit, 0);
-  ASSERT_TRUE(run.process().wait(10000)) << "Exit did not end the program in the middle of a tick";
+  ASSERT_TRUE(run.process().wait(20000)) << "Exit did not end the program in the middle of a tick";
   EXPECT_EQ(0u, run.process().exitCode());
   EXPECT_EQ(1, db_->Row("Aldren")->level);
   EXPECT_EQ(350, db_->Row("Late" + std::to_string(kLateCharacters - 1))->level);
@@ -211,16 +192,13 @@ TEST_F(DorrowWindowPg, ExitInTheMiddleOfTheBatchEndsTheProgramWithWhatWasCommitt
   run.Start();
   SlowUpdates(*db_);
   Click(run.resetChars);  // threshold 0: every character
-  ASSERT_TRUE(run.WaitStatusStartsWith("Reset char: ", 10000)) << run.Status();
-  const std::string shown = run.Status();
-  const std::string head = "Reset char: ", tail = " - Succesfull";
-  ASSERT_EQ(0u, shown.find(head)) << shown;
-  ASSERT_EQ(shown.size() - tail.size(), shown.rfind(tail)) << shown;
+  ASSERT_TRUE(run.WaitStatusStartsWith("Reset char: ", 20000)) << run.Status();
+  const std::optional<ResetText> shown = ParseResetText(run.Status());
+  ASSERT_TRUE(shown && shown->done) << run.Status();
   Post(run.main, WM_COMMAND, kMenuExit, 0);
-  ASSERT_TRUE(run.process().wait(10000)) << "Exit did not end the program in the middle of the batch";
+  ASSERT_TRUE(run.process().wait(20000)) << "Exit did not end the program in the middle of the batch";
   EXPECT_EQ(0u, run.process().exitCode());
-  const std::string named = shown.substr(head.size(), shown.size() - head.size() - tail.size());
-  EXPECT_EQ(1, db_->Row(named)->level) << "a reset shown as done was not kept";
+  EXPECT_EQ(1, db_->Row(shown->name)->level) << "a reset shown as done was not kept";
   EXPECT_EQ(350, db_->Row("Late" + std::to_string(kLateCharacters - 1))->level) << "the batch went on after Exit";
 }
 

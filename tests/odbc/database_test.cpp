@@ -42,14 +42,18 @@ class Database : public ::testing::TestWithParam<Backend> {
     }
   }
 
-  std::unique_ptr<odbc::Connection> Open() {
+  // busyTimeoutMs: SQLite's wait for a lock (its driver's default otherwise).
+  std::unique_ptr<odbc::Connection> Open(const std::string& busyTimeoutMs = "") {
     auto c = std::make_unique<odbc::Connection>(env_);
     if (postgres())
       c->ConnectDataSource("MeridalPg", "kit", "kit");
-    else
+    else {
       // The SQLite driver takes a Unix path; the "SQL Server" name is served by SQLite in the test setup.
-      c->ConnectDriver(
-          {{"DRIVER", "SQL Server"}, {"SERVER", "(local)"}, {"DATABASE", testkit::UnixPath(dir_ / "probe.db")}});
+      odbc::ConnectionAttributes attributes = {
+          {"DRIVER", "SQL Server"}, {"SERVER", "(local)"}, {"DATABASE", testkit::UnixPath(dir_ / "probe.db")}};
+      if (!busyTimeoutMs.empty()) attributes.push_back({"Timeout", busyTimeoutMs});
+      c->ConnectDriver(attributes);
+    }
     return c;
   }
 
@@ -214,6 +218,45 @@ TEST_P(Database, FailureCarriesStateAndDriverText) {
   }
   cmd.SetCommandText("select id from odbc_probe where id = ?");
   EXPECT_THROW(cmd.Execute(), odbc::Error) << "a statement with an unbound parameter runs";
+}
+
+// A statement that waits for a lock another connection holds ends with the driver's error once the query
+// time-out has passed where the driver keeps one (PostgreSQL's); SQLite's driver takes the time-out and keeps the
+// busy time-out of the connection instead. The connection works again once the lock is gone.
+TEST_P(Database, AStatementWaitingForALockFailsOnceItsTimeOutHasPassed) {
+  Run("insert into odbc_probe (id) values (1)");
+  auto holder = Open();
+  holder->SetAutoCommit(false);
+  odbc::Command hold(*holder);
+  hold.SetCommandText("update odbc_probe set id = 2");
+  hold.Execute();
+
+  auto waiter = Open("1000");
+  odbc::Command update(*waiter);
+  EXPECT_TRUE(update.SetQueryTimeout(2));
+  update.SetCommandText("update odbc_probe set id = 3");
+  const ULONGLONG start = GetTickCount64();
+  try {
+    update.Execute();
+    ADD_FAILURE() << "the update did not wait for the lock";
+  } catch (const odbc::Error& e) {
+    const ULONGLONG waited = GetTickCount64() - start;
+    EXPECT_FALSE(e.connectionLost()) << e.what();
+    if (postgres()) {
+      EXPECT_EQ("57014", e.sqlState()) << e.what();
+      EXPECT_NE(std::string::npos, std::string(e.what()).find("statement timeout")) << e.what();
+      EXPECT_LE(2000u, waited) << e.what();
+    } else {
+      EXPECT_NE(std::string::npos, std::string(e.what()).find("database is locked")) << e.what();
+    }
+  }
+  holder->Rollback();
+  update.Execute();
+  odbc::Command read(*conn_);
+  read.SetCommandText("select id from odbc_probe");
+  read.Execute();
+  ASSERT_TRUE(read.FetchNext());
+  EXPECT_EQ(3, read.Field("id").AsLong());
 }
 
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info) { return info.param.name; }

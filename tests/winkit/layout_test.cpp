@@ -154,4 +154,27 @@ TEST(ListViewUpdate, RowsAddedInOneGoShowWhenTheUpdateEndsAndAHiddenListStaysHid
         << "no text drawn in the list after the update";
 }
 
+// A fill of many entries lets its caller in while the list is still filling, and ends with every entry in the
+// list's own order.
+TEST(ComboFill, ALongFillLetsItsCallerInAndEndsWithEveryEntryInOrder) {
+    winkit::Application app;
+    winkit::Form form;
+    winkit::ComboBox combo(form, 0, 0, 150, true);
+    const int entries = 50000;
+    std::vector<std::string> items;
+    for (int i = 0; i < entries; ++i) items.push_back("Name" + std::to_string((i * 7919) % entries));
+    std::vector<int> countsSeen;
+    combo.SetItems(items, [&] { countsSeen.push_back(combo.Count()); });
+    ASSERT_FALSE(countsSeen.empty()) << "the fill never let its caller in";
+    EXPECT_LT(0, countsSeen.front());
+    EXPECT_GT(entries, countsSeen.back());
+    ASSERT_EQ(entries, combo.Count());
+    for (int i = 1; i < entries; ++i) {
+        const std::string before = combo.Item(i - 1), after = combo.Item(i);
+        ASSERT_EQ(CSTR_LESS_THAN,
+                  CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, before.c_str(), -1, after.c_str(), -1))
+            << before << " before " << after;
+    }
+}
+
 }  // namespace
