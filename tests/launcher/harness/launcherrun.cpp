@@ -4,14 +4,29 @@
 
 #include <shellapi.h>
 
-#include <sstream>
-
 #include "files.h"
 #include "paths.h"
 #include "processlist.h"
 #include "windriver.h"
 
 namespace launcherharness {
+
+namespace {
+
+// The lines of a text that another program may be writing as it is read: the last one counts once it has its end.
+std::vector<std::string> WholeLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+}  // namespace
 
 LauncherRun::LauncherRun(const std::string& exeName) : exe_(exeName) {
   const std::string target = dir_ / exe_;
@@ -48,18 +63,7 @@ std::string LauncherRun::log() const {
   }
 }
 
-std::vector<std::string> LauncherRun::logLines() const {
-  std::vector<std::string> lines;
-  const std::string text = log();
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) break;
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
+std::vector<std::string> LauncherRun::logLines() const { return WholeLines(log()); }
 
 bool LauncherRun::waitForLog(const std::string& line, int timeoutMs) const {
   return windriver::WaitUntil(
@@ -103,9 +107,7 @@ std::string LauncherRun::records(const std::string& sub) const {
 
 std::vector<testkit::HeldProcess> LauncherRun::startedPrograms(const std::string& sub) const {
   std::vector<testkit::HeldProcess> programs;
-  std::istringstream lines(records(sub));
-  std::string line;
-  while (std::getline(lines, line)) {
+  for (const std::string& line : WholeLines(records(sub))) {
     // start pid=<pid> created=<creation time> ...
     if (line.rfind("start pid=", 0) != 0) continue;
     size_t created = line.find(" created=");
