@@ -44,11 +44,7 @@ LauncherRun::~LauncherRun() {
 void LauncherRun::writeConfig(const std::string& text) { testkit::WriteFile(dir_ / "StartUp.ini", text); }
 
 void LauncherRun::addFakeServer(const std::string& sub, const std::string& exe, const std::string& fakeIni) {
-  const std::string where = dir_ / sub;
-  testkit::MakeDirs(where);
-  if (!CopyFileA(testkit::BinPath("fakeserver.exe").c_str(), (where + "\\" + exe).c_str(), FALSE))
-    throw std::runtime_error("cannot copy the fake server");
-  testkit::WriteFile(where + "\\fake.ini", "[fake]\r\nlifetime=90000\r\n" + fakeIni);
+  PlaceFakeServer(dir_ / sub, exe, fakeIni);
 }
 
 void LauncherRun::start() { process_ = std::make_unique<testkit::Process>(testkit::Quote(dir_ / exe_), dir_.path()); }
@@ -118,13 +114,19 @@ std::vector<testkit::HeldProcess> LauncherRun::startedPrograms(const std::string
   return programs;
 }
 
-std::unique_ptr<testkit::Process> StartStrayCopy(const testkit::TempDir& dir, const std::string& sub,
-                                                 const std::string& exe) {
+std::string PlaceFakeServer(const std::string& folder, const std::string& exe, const std::string& fakeIni) {
+  testkit::MakeDirs(folder);
+  const std::string path = folder + "\\" + exe;
+  if (!CopyFileA(testkit::BinPath("fakeserver.exe").c_str(), path.c_str(), FALSE))
+    throw std::runtime_error("cannot copy the fake server to " + path);
+  testkit::WriteFile(folder + "\\fake.ini", "[fake]\r\nlifetime=90000\r\n" + fakeIni);
+  return path;
+}
+
+std::unique_ptr<testkit::Process> StartFakeServer(const testkit::TempDir& dir, const std::string& sub,
+                                                  const std::string& exe, const std::string& fakeIni) {
   const std::string where = dir / sub;
-  testkit::MakeDirs(where);
-  CopyFileA(testkit::BinPath("fakeserver.exe").c_str(), (where + "\\" + exe).c_str(), FALSE);
-  testkit::WriteFile(where + "\\fake.ini", "[fake]\r\nlifetime=90000\r\ntitle=stray\r\n");
-  return std::make_unique<testkit::Process>(testkit::Quote(where + "\\" + exe), where);
+  return std::make_unique<testkit::Process>(testkit::Quote(PlaceFakeServer(where, exe, fakeIni)), where);
 }
 
 bool IconPresent(HWND owner) {
