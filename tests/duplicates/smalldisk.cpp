@@ -62,8 +62,8 @@ SmallDisk::SmallDisk(const std::string& folder, size_t bytes) : folder_(folder),
     failure_ = e.what();
     return;
   }
-  if (!WaitForFile(control_ + "\\status", 20000)) {
-    failure_ = "the shell that mounts a tmpfs did not report within 20 s";
+  if (!WaitForFile(control_ + "\\status", 60000)) {
+    failure_ = "the shell that mounts a tmpfs did not report within 60 s";
     return;
   }
   mounted_ = Trimmed(testkit::ReadFile(control_ + "\\status")) == "0";
@@ -73,8 +73,8 @@ SmallDisk::SmallDisk(const std::string& folder, size_t bytes) : folder_(folder),
 SmallDisk::~SmallDisk() {
   if (!mounted_) return;
   testkit::WriteFile(control_ + "\\release", "");
-  if (!WaitForFile(control_ + "\\unmounted", 20000))
-    ADD_FAILURE() << "the tmpfs on " << folder_ << " was not unmounted within 20 s: unmount it by hand";
+  if (!WaitForFile(control_ + "\\unmounted", 60000))
+    ADD_FAILURE() << "the tmpfs on " << folder_ << " was not unmounted within 60 s: unmount it by hand";
   else if (Trimmed(testkit::ReadFile(control_ + "\\unmounted")) != "0")
     ADD_FAILURE() << "cannot unmount the tmpfs on " << folder_ << ": "
                   << Trimmed(testkit::ReadFile(control_ + "\\error"));

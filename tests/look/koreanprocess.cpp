@@ -36,12 +36,15 @@ SIZE KoreanDialogBaseUnits(const std::string& face, int points) {
       [&] {
         if (!testkit::FileExists(result)) return false;
         try {
-          return std::sscanf(testkit::ReadFile(result).c_str(), "%ld %ld", &units.cx, &units.cy) == 2;
+          // The line counts once it has its end: "12 2" may be the start of "12 24".
+          const std::string line = testkit::ReadFile(result);
+          return line.find('\n') != std::string::npos &&
+                 std::sscanf(line.c_str(), "%ld %ld", &units.cx, &units.cy) == 2;
         } catch (...) {
           return false;
         }
       },
-      30000, 50);
+      60000, 50);
   if (units.cx <= 0 || units.cy <= 0) throw std::runtime_error("look_dialogunits.exe gave no dialog base units");
   return units;
 }

@@ -19,6 +19,7 @@ using windriver::WaitUntil;
 namespace {
 
 const int kStateTimeoutMs = 20000;
+const char kSplashWent[] = "the splash went before it could be looked at";
 
 Reached Problem(const std::string& why) {
   Reached r;
@@ -112,6 +113,18 @@ Reached DorrowStates::Splash() {
   }
   testkit::MakeDirs(folder_ / "Data");
   testkit::WriteFile(folder_ / "Data\\Config.cfg", "[Meridal]\r\nDSN=Meridal\r\n[AutoReset]\r\nLevel=300\r\n");
+  // The painted splash stands for one second of the program's own: a test held up that long on a loaded machine
+  // misses it, and Dorrow is started afresh for another look.
+  Reached reached;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    reached = SplashOfANewRun();
+    if (reached.window || reached.problem != kSplashWent) break;
+  }
+  return reached;
+}
+
+Reached DorrowStates::SplashOfANewRun() {
+  process_.reset();  // a run whose splash went
   process_ = std::make_unique<testkit::Process>(testkit::Quote(testkit::BinPath("Dorrow.exe")), folder_.path());
   // Found by class alone: asking a busy program for a window title would wait until the splash is gone.
   main_ = windriver::WaitForWindow(process_->pid(), "", "TForm1", kStateTimeoutMs);
@@ -123,7 +136,7 @@ Reached DorrowStates::Splash() {
   // taken once two captures in a row agree).
   DWORD_PTR answer = 0;
   SendMessageTimeoutA(main_, WM_NULL, 0, 0, SMTO_NORMAL, kStateTimeoutMs, &answer);
-  if (!windriver::IsVisible(splash)) return Problem("the splash went before it could be looked at");
+  if (!windriver::IsVisible(splash)) return Problem(kSplashWent);
   return Window(splash);
 }
 

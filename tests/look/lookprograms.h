@@ -55,6 +55,7 @@ class DorrowStates {
   HWND main_ = nullptr;
   HWND open_ = nullptr;  // the modal window left open by the last state
   void CloseOpen();
+  Reached SplashOfANewRun();  // Dorrow started, its splash painted
 };
 
 // drevan, Korean, with an update that fails: the retry window, then (retry window closed) the progress window.

@@ -148,7 +148,11 @@ std::vector<DWORD> ThreadsStartedSince(DWORD pid, const FILETIME& since) {
   for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
     if (entry.th32OwnerProcessID != pid) continue;
     HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, entry.th32ThreadID);
-    if (!thread) continue;  // ended since the snapshot
+    if (!thread) continue;                      // ended since the snapshot
+    if (GetProcessIdOfThread(thread) != pid) {  // ended since the snapshot, its id handed to another thread
+      CloseHandle(thread);
+      continue;
+    }
     FILETIME created, exited, kernel, user;
     const bool running = WaitForSingleObject(thread, 0) == WAIT_TIMEOUT;
     if (running && GetThreadTimes(thread, &created, &exited, &kernel, &user) && CompareFileTime(&created, &since) > 0)

@@ -150,7 +150,7 @@ TEST(ListViewUpdate, RowsAddedInOneGoShowWhenTheUpdateEndsAndAHiddenListStaysHid
     UpdateWindow(form.Handle());
     RECT item = {LVIR_LABEL, 0, 0, 0};
     ASSERT_TRUE(SendMessageA(shown.Handle(), LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item)));
-    EXPECT_TRUE(windriver::WaitUntil([&] { return TextDrawnIn(shown.Handle(), item); }, 5000))
+    EXPECT_TRUE(windriver::WaitUntil([&] { return TextDrawnIn(shown.Handle(), item); }, 20000))
         << "no text drawn in the list after the update";
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "files.h"
+#include "launcherrun.h"
 #include "paths.h"
 #include "process.h"
 #include "processlist.h"
@@ -23,12 +24,8 @@ struct StartRecord {
 
 // A fake server started in folder\sub, and the start record it wrote there.
 std::unique_ptr<testkit::Process> StartFake(const testkit::TempDir& dir, const std::string& sub, StartRecord& record) {
-  const std::string where = dir / sub;
-  testkit::MakeDirs(where);
-  EXPECT_TRUE(CopyFileA(testkit::BinPath("fakeserver.exe").c_str(), (where + "\\heldfake.exe").c_str(), FALSE));
-  testkit::WriteFile(where + "\\fake.ini", "[fake]\r\nlifetime=60000\r\n");
-  auto process = std::make_unique<testkit::Process>(testkit::Quote(where + "\\heldfake.exe"), where);
-  const std::string records = where + "\\started.txt";
+  auto process = launcherharness::StartFakeServer(dir, sub, "heldfake.exe");
+  const std::string records = dir / (sub + "\\started.txt");
   std::string line;
   EXPECT_TRUE(windriver::WaitUntil(
       [&] {

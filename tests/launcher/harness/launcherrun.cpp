@@ -4,14 +4,29 @@
 
 #include <shellapi.h>
 
-#include <sstream>
-
 #include "files.h"
 #include "paths.h"
 #include "processlist.h"
 #include "windriver.h"
 
 namespace launcherharness {
+
+namespace {
+
+// The lines of a text that another program may be writing as it is read: the last one counts once it has its end.
+std::vector<std::string> WholeLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+}  // namespace
 
 LauncherRun::LauncherRun(const std::string& exeName) : exe_(exeName) {
   const std::string target = dir_ / exe_;
@@ -29,11 +44,7 @@ LauncherRun::~LauncherRun() {
 void LauncherRun::writeConfig(const std::string& text) { testkit::WriteFile(dir_ / "StartUp.ini", text); }
 
 void LauncherRun::addFakeServer(const std::string& sub, const std::string& exe, const std::string& fakeIni) {
-  const std::string where = dir_ / sub;
-  testkit::MakeDirs(where);
-  if (!CopyFileA(testkit::BinPath("fakeserver.exe").c_str(), (where + "\\" + exe).c_str(), FALSE))
-    throw std::runtime_error("cannot copy the fake server");
-  testkit::WriteFile(where + "\\fake.ini", "[fake]\r\nlifetime=90000\r\n" + fakeIni);
+  PlaceFakeServer(dir_ / sub, exe, fakeIni);
 }
 
 void LauncherRun::start() { process_ = std::make_unique<testkit::Process>(testkit::Quote(dir_ / exe_), dir_.path()); }
@@ -48,18 +59,7 @@ std::string LauncherRun::log() const {
   }
 }
 
-std::vector<std::string> LauncherRun::logLines() const {
-  std::vector<std::string> lines;
-  const std::string text = log();
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) break;
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
+std::vector<std::string> LauncherRun::logLines() const { return WholeLines(log()); }
 
 bool LauncherRun::waitForLog(const std::string& line, int timeoutMs) const {
   return windriver::WaitUntil(
@@ -103,9 +103,7 @@ std::string LauncherRun::records(const std::string& sub) const {
 
 std::vector<testkit::HeldProcess> LauncherRun::startedPrograms(const std::string& sub) const {
   std::vector<testkit::HeldProcess> programs;
-  std::istringstream lines(records(sub));
-  std::string line;
-  while (std::getline(lines, line)) {
+  for (const std::string& line : WholeLines(records(sub))) {
     // start pid=<pid> created=<creation time> ...
     if (line.rfind("start pid=", 0) != 0) continue;
     size_t created = line.find(" created=");
@@ -116,13 +114,19 @@ std::vector<testkit::HeldProcess> LauncherRun::startedPrograms(const std::string
   return programs;
 }
 
-std::unique_ptr<testkit::Process> StartStrayCopy(const testkit::TempDir& dir, const std::string& sub,
-                                                 const std::string& exe) {
+std::string PlaceFakeServer(const std::string& folder, const std::string& exe, const std::string& fakeIni) {
+  testkit::MakeDirs(folder);
+  const std::string path = folder + "\\" + exe;
+  if (!CopyFileA(testkit::BinPath("fakeserver.exe").c_str(), path.c_str(), FALSE))
+    throw std::runtime_error("cannot copy the fake server to " + path);
+  testkit::WriteFile(folder + "\\fake.ini", "[fake]\r\nlifetime=90000\r\n" + fakeIni);
+  return path;
+}
+
+std::unique_ptr<testkit::Process> StartFakeServer(const testkit::TempDir& dir, const std::string& sub,
+                                                  const std::string& exe, const std::string& fakeIni) {
   const std::string where = dir / sub;
-  testkit::MakeDirs(where);
-  CopyFileA(testkit::BinPath("fakeserver.exe").c_str(), (where + "\\" + exe).c_str(), FALSE);
-  testkit::WriteFile(where + "\\fake.ini", "[fake]\r\nlifetime=90000\r\ntitle=stray\r\n");
-  return std::make_unique<testkit::Process>(testkit::Quote(where + "\\" + exe), where);
+  return std::make_unique<testkit::Process>(testkit::Quote(PlaceFakeServer(where, exe, fakeIni)), where);
 }
 
 bool IconPresent(HWND owner) {

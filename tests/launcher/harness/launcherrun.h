@@ -53,9 +53,12 @@ class LauncherRun {
   std::unique_ptr<testkit::Process> process_;
 };
 
-// Starts a fake server copy that the launcher does not start (same exe name, another folder).
-std::unique_ptr<testkit::Process> StartStrayCopy(const testkit::TempDir& dir, const std::string& sub,
-                                                 const std::string& exe);
+// Puts a copy of the fake server into folder under the exe name, told by fake.ini what to do (it ends by itself
+// after 90 s); returns its path.
+std::string PlaceFakeServer(const std::string& folder, const std::string& exe, const std::string& fakeIni = "");
+// Starts a fake server copy in dir\sub that the launcher does not start; it ends with the test.
+std::unique_ptr<testkit::Process> StartFakeServer(const testkit::TempDir& dir, const std::string& sub,
+                                                  const std::string& exe, const std::string& fakeIni = "");
 
 // Whether the notification area holds the launcher's icon (owner window, id 1): asks the shell to change its tip
 // to the text it has anyway, which the shell refuses for an icon it does not hold.

@@ -74,6 +74,8 @@ class Restart : public ::testing::Test {
       return fail("the launch cycle's programs do not run\n" + cycle->records("a") + cycle->records("b"));
     HWND status = Status(*cycle);
     first.runDone = windriver::WaitUntil([&] { return windriver::StatusText(status, 0) == "All Done !"; }, 60000);
+    // The report shows its text before it switches the button on: it is whole once the launcher answers again.
+    if (!windriver::SendAndWait(cycle->mainWindow(), WM_NULL, 0, 0, 30000)) return fail("the launcher did not answer");
     first.buttonEnabled = windriver::IsEnabled(cycle->control(cycle->mainWindow(), "$", "Button"));
     first.reported = testkit::Now();
   }

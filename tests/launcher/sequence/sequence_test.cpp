@@ -71,16 +71,6 @@ std::vector<Record> OfKind(const std::vector<Record>& records, const std::string
   return out;
 }
 
-// A fake server the launcher does not start; it ends with the test.
-std::unique_ptr<testkit::Process> StartOwnFake(const LauncherRun& run, const std::string& sub, const std::string& exe,
-                                               const std::string& fakeIni) {
-  const std::string where = run.dir() / sub;
-  testkit::MakeDirs(where);
-  CopyFileA(testkit::BinPath("fakeserver.exe").c_str(), (where + "\\" + exe).c_str(), FALSE);
-  testkit::WriteFile(where + "\\fake.ini", "[fake]\r\nlifetime=90000\r\n" + fakeIni);
-  return std::make_unique<testkit::Process>(testkit::Quote(where + "\\" + exe), where);
-}
-
 std::vector<std::string> From(const std::vector<std::string>& lines, const std::string& first) {
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i] == first) return std::vector<std::string>(lines.begin() + static_cast<long>(i), lines.end());
@@ -131,15 +121,15 @@ TEST(LaunchSequence, AutostartRunsEachProgramInItsFolderThenWaitsAndHidesItsWind
       "[needrestart]\r\nv0v=NO\r\nv1v=NO\r\n"
       "[main]\r\nipadd=10.0.0.7\r\n");
   // Present before START: a window of a program that is not configured, and a window titled "error".
-  auto bystander = StartOwnFake(run, "c", "Other.exe", "title=Bystander\r\n");
-  auto errant = StartOwnFake(run, "d", "Errant.exe", "title=error\r\n");
+  auto bystander = launcherharness::StartFakeServer(run.dir(), "c", "Other.exe", "title=Bystander\r\n");
+  auto errant = launcherharness::StartFakeServer(run.dir(), "d", "Errant.exe", "title=error\r\n");
   ASSERT_TRUE(windriver::WaitForVisibleWindow(bystander->pid(), "Bystander", "", 30000));
   ASSERT_TRUE(windriver::WaitForVisibleWindow(errant->pid(), "error", "", 30000));
 
   run.start();
   ASSERT_TRUE(run.waitForLog("Running ....", 60000)) << run.log();
   // Comes up while the search runs: not configured, so left alone.
-  auto latecomer = StartOwnFake(run, "e", "Later.exe", "title=Latecomer\r\n");
+  auto latecomer = launcherharness::StartFakeServer(run.dir(), "e", "Later.exe", "title=Latecomer\r\n");
   ASSERT_TRUE(run.waitForLog("Free memory ... all ok!", 60000)) << run.log();
 
   const std::string folder = Lower(run.folder());

@@ -199,6 +199,9 @@ TEST(ConfigWindowErrors, RowWithAWaitThatIsNoNumberIsReported) {
   ASSERT_TRUE(box);
   EXPECT_EQ(windriver::MessageBoxText(box), "'12x' is not a valid integer value");
   windriver::PressButton(box, IDOK);
+  // The selection is handled to its end once the box has gone and the launcher answers again.
+  ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::MessageBoxes(run.pid()).empty(); }, 20000));
+  ASSERT_TRUE(windriver::SendAndWait(config, WM_NULL, 0, 0, 30000));
   // The four edits show the row; the wait and the restart box keep what they showed before.
   EXPECT_EQ(windriver::GetText(windriver::ChildByClass(config, "Edit", 3)), "odd");
   EXPECT_EQ(windriver::GetText(windriver::ChildByClass(config, "Edit", 4)), "750");

@@ -67,6 +67,8 @@ TEST(MainWindowShell, StopAutostartDuringTheCountdownLeavesTheStartToTheOperator
 
   windriver::Click(stop);
   ASSERT_TRUE(windriver::WaitUntil([&] { return windriver::IsVisible(start); }, 20000));
+  // The click shows START before it stops the countdown: it is handled to its end once the launcher answers again.
+  ASSERT_TRUE(windriver::SendAndWait(main, WM_NULL, 0, 0, 30000));
   EXPECT_FALSE(windriver::IsVisible(stop));
   // Well past the end of the countdown nothing has started by itself: every timer ticks as often as the whole
   // countdown has ticks.

@@ -45,7 +45,7 @@ TEST(Shutdown, CancelKeepsEverythingAndOkEndsEveryProgramEvenWithTheLogHeld) {
       "[waitintervals]\r\nv0v=500\r\nv1v=500\r\nv2v=500\r\n[needrestart]\r\nv0v=NO\r\nv1v=NO\r\nv2v=NO\r\n");
   // A copy of a configured program that the launcher does not start, and a second launcher of the same exe name.
   testkit::TempDir elsewhere;
-  auto stray = launcherharness::StartStrayCopy(elsewhere, "stray", "F2SDA.EXE");
+  auto stray = launcherharness::StartFakeServer(elsewhere, "stray", "F2SDA.EXE", "title=stray\r\n");
   LauncherRun second("stavrun_sd2.exe");
   second.start();
   run.start();
