@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,12 +88,22 @@ TEST(MemoryPressure, RunReportsSuccessOrARefusedClaim) {
 }
 
 TEST(MemoryPressure, FullRunEndsWithinItsDeadline) {
+  // The claim itself is not bounded by the deadline: on a loaded machine zeroing 400 MB can take seconds, so the
+  // bound is what the same claim takes here, now (twice, since the load comes and goes), plus the filling time.
+  ULONGLONG claimMs = GetTickCount64();
+  {
+    std::unique_ptr<std::int64_t[]> work(new std::int64_t[kFreeAllElements]());
+    volatile std::int64_t last = work[kFreeAllElements - 1];
+    (void)last;
+    claimMs = GetTickCount64() - claimMs;
+  }
   const ULONGLONG begin = GetTickCount64();
   bool reported = false;
   EXPECT_TRUE(PressureRun([&] { reported = true; }));
   EXPECT_TRUE(reported);
   // About five seconds of filling (less on a fast machine), never much more.
-  EXPECT_LT(GetTickCount64() - begin, 9000u);
+  EXPECT_LT(GetTickCount64() - begin, kFreeAllTicks / 10000 + 2 * claimMs + 4000u)
+      << "the claim took " << claimMs << " ms";
 }
 
 }  // namespace
