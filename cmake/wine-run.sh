@@ -33,6 +33,7 @@ unset http_proxy https_proxy ftp_proxy HTTP_PROXY HTTPS_PROXY FTP_PROXY
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 started=$(date +%s%N)
+started_clock=$(date +%T.%3N)
 /usr/lib/wine/wine64 "$@" >"$out" 2>&1 </dev/null &
 program=$!
 tail -s 0.1 -n +1 -f --pid="$program" "$out" &
@@ -63,8 +64,8 @@ if [ -z "$last_word" ]; then
 elif [ "$last_word" != "KIT-END: failed" ]; then
   echo "wine-run: test program exited with an error status after its last word (${last_word#KIT-END: })"
 fi
-echo "wine-run: $1 exited with status $rc after $ran"
-errors=$(grep -a -E '^([0-9a-f]+:)?err:|^wine: ' "$out" | tr -d '\r' || true)
+echo "wine-run: $1 exited with status $rc after $ran (started at $started_clock)"
+errors=$(grep -a -E '^([0-9a-f]+:)?err:|^(wine|wineserver|preloader)( client error)?:' "$out" | tr -d '\r' || true)
 if [ -n "$errors" ]; then
   echo "wine-run: Wine's error messages of this run:"
   echo "$errors"
