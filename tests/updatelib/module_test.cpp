@@ -165,7 +165,7 @@ TEST_F(ModuleTest, StartUpdateStartsNothingWhenNothingNewerIsOffered) {
   ASSERT_EQ(1, module->Connect(Text("127.0.0.1"), static_cast<WORD>(server.port()), nullptr, nullptr));
 
   EXPECT_EQ(0, module->StartUpdate(&EventLog::Callback, nullptr));
-  EXPECT_FALSE(EventLog::instance().waitForEnd(1, 500));
+  EXPECT_EQ(nullptr, module->worker()) << "no worker started";
   EXPECT_TRUE(EventLog::instance().events().empty()) << "no callback registered, no worker";
   EXPECT_EQ(std::vector<std::string>({"kv_update.ini"}), install.localNames());
 

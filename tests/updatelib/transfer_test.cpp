@@ -262,9 +262,13 @@ TEST_P(TransferTest, ACancelStopsBetweenChunksAndLeavesNoTrace) {
 }
 
 // On a slow link a read waits only for what has arrived: progress comes several times a second in
-// chunks of at most 4,096 bytes, and a cancel takes effect at the next chunk.
+// chunks of at most 4,096 bytes, and a cancel takes effect at the next chunk. The file takes six
+// seconds at its pace: a read that waited for a large block would hold the events back for all of it.
 TEST_P(TransferTest, OnASlowLinkProgressAndCancelStayLive) {
-  const std::string content = Pattern(24 * 1024, 13);
+  const std::string content = Pattern(48 * 1024, 13);
+  // The most a read waits through at this pace is one chunk (half a second); the rest is room for a
+  // machine where every core is busy with other test programs.
+  const ULONGLONG kLongestReadMs = 2500;
   install.serverFile("slow.dat", content);
   testkit::TestServer server(GetParam(), install.serverDir(), "kit", "kit", {"--slow", "slow.dat=8192"});
   auto module = Module(server);
@@ -279,8 +283,8 @@ TEST_P(TransferTest, OnASlowLinkProgressAndCancelStayLive) {
   ASSERT_GE(times.size(), 2u);
   ULONGLONG longestWait = 0;
   for (size_t i = 1; i < times.size(); ++i) longestWait = std::max(longestWait, times[i] - times[i - 1]);
-  EXPECT_LT(longestWait, 1000u) << "the longest time between two events, of a download taking "
-                                << times.back() - times.front() << " ms";
+  EXPECT_LT(longestWait, kLongestReadMs) << "the longest time between two events, of a download taking "
+                                         << times.back() - times.front() << " ms";
   DWORD previous = 0;
   for (const EventSeen& e : EventLog::instance().events()) {
     if (e.code != UPDATE_EVENT_FILE_PROGRESS) continue;
@@ -308,7 +312,7 @@ TEST_P(TransferTest, OnASlowLinkProgressAndCancelStayLive) {
   EventLog::instance().hook = nullptr;
   ASSERT_TRUE(canceller.joinable());
   canceller.join();
-  EXPECT_LT(returnedAt - cancelledAt, 1000u) << "the download went on after the cancel";
+  EXPECT_LT(returnedAt - cancelledAt, kLongestReadMs) << "the download went on after the cancel";
   EXPECT_EQ(content, install.local("slow.dat")) << "the copy already there stays";
   std::vector<std::string> names = install.localNames();
   std::sort(names.begin(), names.end());

@@ -11,7 +11,9 @@
 // thread (see ConnectAttempt), and the caller waits for each at most stepMs. A call waited for no longer
 // gives the session up: the call is left to end by itself, closes the file it opened, and takes over the
 // module's session handles, which the module hands over instead of closing (CloseModuleHandle) and
-// never uses again.
+// never uses again. It is not kept as the module's abandoned attempt, which the next login would wait
+// for: such a call may never end (the network library waits for a data connection without limit), and
+// the next login needs nothing of it.
 class FtpSteps : public ConnectAttempt {
  public:
   enum Result { kDone, kFailed, kTimedOut };
