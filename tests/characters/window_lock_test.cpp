@@ -15,6 +15,7 @@
 #include "fixture.h"
 #include "paths.h"
 #include "responsiveness.h"
+#include "scopeexit.h"
 #include "windriver.h"
 
 using namespace windriver;
@@ -253,6 +254,40 @@ TEST_P(LockedTable, ALockThatOutlastsTheStatementTimeLimitFailsTheResetAndTheNex
     EXPECT_EQ(350, db_->Row("Aldren")->level);
     EXPECT_EQ(0, run.BoxCount());
   }
+}
+
+// Connecting waits beside the window as well: a server lets new sessions wait while the catalog of its databases
+// is locked, as a server that is busy starting does.
+TEST(LockedCatalog, ConnectingWaitsWithTheWindowAnswering) {
+  std::optional<GameDb> db;
+  if (!CreatePgGameDbWithLogin(db)) GTEST_SKIP() << "PostgreSQL was not started by scripts/testenv.sh";
+  GameDb holder(Engine::Postgres);
+  DorrowRun run(ConfigText("MeridalPg", kPgUser, kPgPassword));
+  holder.Exec("BEGIN");
+  holder.Exec("LOCK TABLE pg_catalog.pg_database IN ACCESS EXCLUSIVE MODE");
+  const double locked = benchprobe::Now();
+  bool held = true;
+  corekit::ScopeExit release([&] {
+    if (held) holder.Exec("ROLLBACK");
+  });
+  ASSERT_NO_FATAL_FAILURE(run.Start(false));
+  benchprobe::Responsiveness probe(run.main);
+  ASSERT_TRUE(
+      WaitUntil([&] { return run.OperationControlsOff() && run.Status() == "Reading account info..."; }, kRoomMs))
+      << run.Status();
+  // Held on while the program waits to connect.
+  Sleep(kLockHeldMs);
+  EXPECT_TRUE(run.OperationControlsOff()) << "the load ended while no session could start";
+  EXPECT_TRUE(run.SplashVisible());
+  held = false;
+  holder.Exec("ROLLBACK");
+  ASSERT_TRUE(WaitUntil(
+      [&] { return run.OperationControlsOn() && run.Grid().find("AccountID") == 0 && !run.SplashVisible(); }, kRoomMs))
+      << run.Status();
+  EXPECT_GT(kAnswersWithinSeconds, probe.LongestBetween(locked, benchprobe::Now()));
+  EXPECT_EQ(6, ComboCount(run.combo));
+  EXPECT_EQ("Reading...OK", run.Status());
+  EXPECT_EQ(0, run.BoxCount());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LockedTable, ::testing::Values(Engine::Sqlite, Engine::Postgres),
