@@ -15,7 +15,6 @@
 #include "fixture.h"
 #include "paths.h"
 #include "responsiveness.h"
-#include "scopeexit.h"
 #include "windriver.h"
 
 using namespace windriver;
@@ -107,6 +106,7 @@ class LockedTable : public ::testing::TestWithParam<Engine> {
     }
     ASSERT_TRUE(WaitUntil([&] { return run.OperationControlsOff() && run.Status() == op.waiting; }, kRoomMs))
         << run.Status();
+    // The lock stays a while, all of it waited through by the operation.
     Sleep(kLockHeldMs);
     EXPECT_TRUE(run.OperationControlsOff()) << "the operation ended while the table was locked";
     EXPECT_EQ(op.waiting, run.Status());
@@ -263,13 +263,8 @@ TEST(LockedCatalog, ConnectingWaitsWithTheWindowAnswering) {
   if (!CreatePgGameDbWithLogin(db)) GTEST_SKIP() << "PostgreSQL was not started by scripts/testenv.sh";
   GameDb holder(Engine::Postgres);
   DorrowRun run(ConfigText("MeridalPg", kPgUser, kPgPassword));
-  holder.Exec("BEGIN");
-  holder.Exec("LOCK TABLE pg_catalog.pg_database IN ACCESS EXCLUSIVE MODE");
+  HeldLock lock(holder, GameDb::Lock::NewSessions);
   const double locked = benchprobe::Now();
-  bool held = true;
-  corekit::ScopeExit release([&] {
-    if (held) holder.Exec("ROLLBACK");
-  });
   ASSERT_NO_FATAL_FAILURE(run.Start(false));
   benchprobe::Responsiveness probe(run.main);
   ASSERT_TRUE(
@@ -279,8 +274,7 @@ TEST(LockedCatalog, ConnectingWaitsWithTheWindowAnswering) {
   Sleep(kLockHeldMs);
   EXPECT_TRUE(run.OperationControlsOff()) << "the load ended while no session could start";
   EXPECT_TRUE(run.SplashVisible());
-  held = false;
-  holder.Exec("ROLLBACK");
+  lock.Release();
   ASSERT_TRUE(WaitUntil(
       [&] { return run.OperationControlsOn() && run.Grid().find("AccountID") == 0 && !run.SplashVisible(); }, kRoomMs))
       << run.Status();
