@@ -44,7 +44,7 @@ bool GroupedWrites::CharacterDone() {
   if (characters_ < limits_.characters && std::chrono::steady_clock::now() - opened_ < limits_.time) return false;
   characters_ = 0;
   Commit();
-  // The next group's time counts from here, where the caller lets the window answer.
+  // The next group's time counts from the end of this one.
   opened_ = std::chrono::steady_clock::now();
   return true;
 }

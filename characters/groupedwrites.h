@@ -7,16 +7,15 @@
 #include "dataaccess.h"
 
 // How far a group of updates may grow before it is committed: a count of characters, and the time since the
-// group began (where the one before it ended and the window last answered). The time bound keeps each group
-// short on a slow disk or a large table, so that the window never waits long between groups.
+// group began (where the one before it ended). A pass shows what it did only once it is committed, so the time
+// bound keeps what the window shows coming on a slow disk or a large table.
 struct GroupLimits {
   size_t characters;
   std::chrono::milliseconds time;
 };
 inline constexpr GroupLimits kWindowGroups{1000, std::chrono::milliseconds(150)};
 
-// Runs between two groups of a pass, when no update waits for its commit: the window may answer. False
-// ends the pass there.
+// Runs between two groups of a pass, when no update waits for its commit. False ends the pass there.
 using BetweenGroups = std::function<bool()>;
 
 // The single-row updates of one pass, committed together in groups of characters: a commit of its own for
@@ -41,7 +40,7 @@ class GroupedWrites {
   // connection, as a statement outside a group does.
   void Run(const Statement& statement, const Settled& settled = nullptr);
   // One character's updates are done; a group that reached its limits is committed. True when that ended
-  // the group: nothing waits, so the caller may let the window answer. A group given up throws.
+  // the group: nothing waits, so the caller may end the pass there. A group given up throws.
   bool CharacterDone();
   // Commits what waits and returns the component to a commit per statement.
   void Finish();

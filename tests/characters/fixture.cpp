@@ -27,11 +27,21 @@ void GameDb::Exec(const std::string& sql) {
 
 void GameDb::LockTable(Lock lock) {
   if (engine_ == Engine::Sqlite) {
+    ASSERT_NE(Lock::NewSessions, lock) << "SQLite has no sessions to keep waiting";
     Exec(lock == Lock::Everything ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
-  } else {
-    Exec("BEGIN");
-    Exec(lock == Lock::Everything ? "LOCK TABLE Character IN ACCESS EXCLUSIVE MODE"
-                                  : "LOCK TABLE Character IN SHARE MODE");
+    return;
+  }
+  Exec("BEGIN");
+  switch (lock) {
+    case Lock::Everything:
+      Exec("LOCK TABLE Character IN ACCESS EXCLUSIVE MODE");
+      break;
+    case Lock::Writes:
+      Exec("LOCK TABLE Character IN SHARE MODE");
+      break;
+    case Lock::NewSessions:
+      Exec("LOCK TABLE pg_catalog.pg_database IN ACCESS EXCLUSIVE MODE");
+      break;
   }
 }
 

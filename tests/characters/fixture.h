@@ -53,10 +53,11 @@ class GameDb {
   // in the middle of a pass does.
   void CutSessionAtUpdateOf(const std::string& name);
   void Exec(const std::string& sql);
-  // Takes a lock on table Character in a transaction of this connection and holds it until ReleaseLock:
+  // Takes a lock in a transaction of this connection and holds it until ReleaseLock. On table Character:
   // Everything keeps out every other connection's reads and writes (PostgreSQL's ACCESS EXCLUSIVE lock, SQLite's
-  // exclusive transaction), Writes only their writes.
-  enum class Lock { Everything, Writes };
+  // exclusive transaction), Writes only their writes. NewSessions (PostgreSQL) locks the catalog of the server's
+  // databases, which keeps every new session waiting.
+  enum class Lock { Everything, Writes, NewSessions };
   void LockTable(Lock lock);
   void ReleaseLock();
   // The row as stored now, or nullopt.

@@ -106,6 +106,7 @@ class LockedTable : public ::testing::TestWithParam<Engine> {
     }
     ASSERT_TRUE(WaitUntil([&] { return run.OperationControlsOff() && run.Status() == op.waiting; }, kRoomMs))
         << run.Status();
+    // The lock stays a while, all of it waited through by the operation.
     Sleep(kLockHeldMs);
     EXPECT_TRUE(run.OperationControlsOff()) << "the operation ended while the table was locked";
     EXPECT_EQ(op.waiting, run.Status());
@@ -253,6 +254,34 @@ TEST_P(LockedTable, ALockThatOutlastsTheStatementTimeLimitFailsTheResetAndTheNex
     EXPECT_EQ(350, db_->Row("Aldren")->level);
     EXPECT_EQ(0, run.BoxCount());
   }
+}
+
+// Connecting waits beside the window as well: a server lets new sessions wait while the catalog of its databases
+// is locked, as a server that is busy starting does.
+TEST(LockedCatalog, ConnectingWaitsWithTheWindowAnswering) {
+  std::optional<GameDb> db;
+  if (!CreatePgGameDbWithLogin(db)) GTEST_SKIP() << "PostgreSQL was not started by scripts/testenv.sh";
+  GameDb holder(Engine::Postgres);
+  DorrowRun run(ConfigText("MeridalPg", kPgUser, kPgPassword));
+  HeldLock lock(holder, GameDb::Lock::NewSessions);
+  const double locked = benchprobe::Now();
+  ASSERT_NO_FATAL_FAILURE(run.Start(false));
+  benchprobe::Responsiveness probe(run.main);
+  ASSERT_TRUE(
+      WaitUntil([&] { return run.OperationControlsOff() && run.Status() == "Reading account info..."; }, kRoomMs))
+      << run.Status();
+  // Held on while the program waits to connect.
+  Sleep(kLockHeldMs);
+  EXPECT_TRUE(run.OperationControlsOff()) << "the load ended while no session could start";
+  EXPECT_TRUE(run.SplashVisible());
+  lock.Release();
+  ASSERT_TRUE(WaitUntil(
+      [&] { return run.OperationControlsOn() && run.Grid().find("AccountID") == 0 && !run.SplashVisible(); }, kRoomMs))
+      << run.Status();
+  EXPECT_GT(kAnswersWithinSeconds, probe.LongestBetween(locked, benchprobe::Now()));
+  EXPECT_EQ(6, ComboCount(run.combo));
+  EXPECT_EQ("Reading...OK", run.Status());
+  EXPECT_EQ(0, run.BoxCount());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LockedTable, ::testing::Values(Engine::Sqlite, Engine::Postgres),
