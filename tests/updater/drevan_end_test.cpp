@@ -87,14 +87,15 @@ TEST_F(DrevanEnd, WhileTheBoxOfATargetThatCannotStartStandsNoUpdateStartsAndOkEn
     // on the first for ever.
     if (c.then == Then::CloseProgressWindow) {
       RequestClose(progress);
-      EXPECT_TRUE(WaitUntil([&] { return !IsWindow(progress); }, 5000)) << "the progress window's thread fell asleep";
+      EXPECT_TRUE(WaitUntil([&] { return !IsWindow(progress); }, kWindowTimeoutMs))
+          << "the progress window's thread fell asleep";
     }
     if (c.then == Then::ClickRetryAndCancel && IsWindow(retry)) {
       Click(retry, IDC_RETRY);
       Click(retry, IDC_CANCEL_UPDATE);
     }
     if (c.first == FirstEnd::CloseProgressWindow) {
-      EXPECT_TRUE(WaitUntil([&] { return !IsWindow(retry); }, 5000)) << "the retry window outlived the end";
+      EXPECT_TRUE(WaitUntil([&] { return !IsWindow(retry); }, kWindowTimeoutMs)) << "the retry window outlived the end";
     }
 
     // Behind the box the countdown would have run out by now.

@@ -31,12 +31,12 @@ class DrevanRetryingOnASilentServer : public Drevan {
   HWND progress = nullptr;
   HWND retry = nullptr;
 
-  void StartAndFail() {
+  void StartAndFail(const std::string& timeouts) {
     relay.passTo(http.port());
     DeleteFileA((install / "started.txt").c_str());
     ServerFile("kv_version.dat", "\"1.00.01\"\r\n");
     ServerFile("1.00.01\\kv_filelist.dat", "missing.dat\r\n");
-    WriteLocalVersion("1.00.00", kShortTimeouts);
+    WriteLocalVersion("1.00.00", timeouts);
     drevan = Start(Fields(1, relay.port()));
     retry = RetryWindowAfterTheDownloadErrorBox(drevan->handle());
     progress = WaitForProgressWindow(drevan->handle(), 0);
@@ -57,7 +57,7 @@ class DrevanRetryingOnASilentServer : public Drevan {
 TEST_F(DrevanRetryingOnASilentServer, EveryWindowAnswersDuringARetrysVersionCheck) {
   for (bool clicked : {true, false}) {
     SCOPED_TRACE(clicked ? "RETRY" : "the countdown's end");
-    StartAndFail();
+    StartAndFail(kShortTimeouts);
     ASSERT_TRUE(retry && progress);
     benchprobe::Responsiveness progressAnswers(progress), retryAnswers(retry);
     const double from = benchprobe::Now();
@@ -85,9 +85,10 @@ TEST_F(DrevanRetryingOnASilentServer, EveryWindowAnswersDuringARetrysVersionChec
 }
 
 // Closed while the retry's check waits on the server, drevan ends at once as from any other wait: the
-// target starts, nothing is left half-fetched, and the check tries the server no more.
+// target starts, nothing is left half-fetched, and the check tries the server no more. The default
+// time-outs (30 s) hold each try far longer than a busy machine takes to end drevan.
 TEST_F(DrevanRetryingOnASilentServer, ClosedDuringARetrysVersionCheckDrevanEndsAtOnce) {
-  StartAndFail();
+  StartAndFail("");
   ASSERT_TRUE(retry && progress);
   Click(retry, IDC_RETRY);
   ASSERT_TRUE(WaitUntil([&] { return CheckStarted(); }, kWindowTimeoutMs)) << "the retry never reached the server";
@@ -97,15 +98,15 @@ TEST_F(DrevanRetryingOnASilentServer, ClosedDuringARetrysVersionCheckDrevanEndsA
 
   const size_t triesBeforeTheClose = silent.served().size();
   RequestClose(progress);
-  // A check that went on would try the server for several seconds more.
-  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(drevan->handle(), 5000)) << "drevan did not end at once";
+  // A check that went on would wait on the server for the rest of a try's 30 s, and try again.
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(drevan->handle(), 10000)) << "drevan did not end at once";
   ASSERT_TRUE(drevan->wait(kExitTimeoutMs));
   EXPECT_EQ(0u, drevan->exitCode());
   EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(*drevan));
   EXPECT_EQ(std::vector<std::string>{}, PartialDownloads());
   EXPECT_FALSE(testkit::FileExists(install / "kv_version.dat"));
-  // A try or two may be on their way while the close is handled, out of the ten of a whole check.
-  EXPECT_LE(silent.served().size(), triesBeforeTheClose + 2);
+  // The try under way as the close came is the last.
+  EXPECT_EQ(triesBeforeTheClose, silent.served().size());
   EXPECT_TRUE(http.served().empty());
 }
 

@@ -92,7 +92,8 @@ TEST_F(Drevan, ARetrysFailedCheckShowsItsBoxBesideAnAnsweringWindowAndStartsNoSe
   EXPECT_TRUE(drevan->running());
 
   // The start-failed line comes last, once the box has gone.
-  ASSERT_TRUE(WaitUntil([&] { return Contains(ListLines(progress, IDC_STATUS_LIST), kStartFailedLine); }, 5000));
+  ASSERT_TRUE(
+      WaitUntil([&] { return Contains(ListLines(progress, IDC_STATUS_LIST), kStartFailedLine); }, kWindowTimeoutMs));
   EXPECT_FALSE(WaitForBox(drevan->handle(), 0).window) << "a second box appeared";
   std::vector<std::wstring> lines = ListLines(progress, IDC_STATUS_LIST);
   ASSERT_FALSE(lines.empty());
@@ -118,12 +119,12 @@ TEST_F(Drevan, RetryWindowClosedFromOutsideLeavesTheProgressWindowToTheUser) {
   PressKey(retry, VK_ESCAPE);
   ASSERT_TRUE(WaitForRetryWindowToCatchUp(retry, kWindowTimeoutMs)) << "Esc must not end the retry window";
   RequestClose(retry);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(retry); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(retry); }, kWindowTimeoutMs));
 
   // A restart would have run before the retry window went away.
   HWND progress = WaitForProgressWindow(drevan->handle(), 0);
   ASSERT_TRUE(progress);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(progress) != FALSE; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(progress) != FALSE; }, kWindowTimeoutMs));
   std::vector<std::wstring> lines = ListLines(progress, IDC_STATUS_LIST);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(kFailedLine, lines.back());
