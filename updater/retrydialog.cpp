@@ -2,7 +2,6 @@
 
 #include <stdio.h>
 
-#include "progressdialog.h"
 #include "resource.h"
 #include "state.h"
 #include "targetprogram.h"

@@ -5,7 +5,6 @@
 #include <winsock2.h>
 
 #include <atomic>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
