@@ -20,20 +20,26 @@ TEST_F(Drevan, FailedUpdateRetriedByTheCountdownFetchesOnlyWhatIsMissing) {
   std::vector<Box> boxes = AnswerBoxesUntilRetryWindow(drevan->handle(), retry);
   ASSERT_TRUE(retry) << "no retry window";
   const DWORD opened = GetTickCount();
-  EXPECT_FALSE(boxes.empty());
-  EXPECT_TRUE(ControlEnabled(retry, IDC_RETRY) && ControlEnabled(retry, IDC_CANCEL_UPDATE));
-
-  // The missing file arrives on the server; nobody touches the retry window.
-  ServerFile("1.00.02\\late.dat", late);
-  ftp.clearServed();
+  // Each number stands for a second only: the label is read first, and then between the other steps.
   std::vector<int> countdown;
-  while (IsWindow(retry) && GetTickCount() - opened < 20000) {
+  auto readCountdown = [&] {
     std::wstring text = ControlText(retry, IDC_COUNTDOWN);
     const std::wstring prefix = L"PLEASE CHOOSE WITH IN ";
     if (text.compare(0, prefix.size(), prefix) == 0) {
       int seconds = _wtoi(text.c_str() + prefix.size());
       if (countdown.empty() || countdown.back() != seconds) countdown.push_back(seconds);
     }
+  };
+  readCountdown();
+  EXPECT_FALSE(boxes.empty());
+  EXPECT_TRUE(ControlEnabled(retry, IDC_RETRY) && ControlEnabled(retry, IDC_CANCEL_UPDATE));
+
+  // The missing file arrives on the server; nobody touches the retry window.
+  readCountdown();
+  ServerFile("1.00.02\\late.dat", late);
+  ftp.clearServed();
+  while (IsWindow(retry) && GetTickCount() - opened < 20000) {
+    readCountdown();
     Sleep(100);
   }
   const DWORD restartedAfter = GetTickCount() - opened;

@@ -66,6 +66,8 @@ TEST_F(Drevan, HttpUpdateWithAMissingFileThenCancelKeepsTheLastCompletedVersion)
   auto drevan = Start(Fields(1, http.port()));
   HWND retry = RetryWindowAfterTheDownloadErrorBox(drevan->handle());
   ASSERT_TRUE(retry);
+  // The resource's text stands only until the first tick, a second after the window opened.
+  EXPECT_EQ(L"PLEASE CHOOSE WITH IN 0 SECOND(S)", ControlText(retry, IDC_COUNTDOWN));
 
   HWND progress = WaitForProgressWindow(drevan->handle(), 0);
   ASSERT_TRUE(progress);
@@ -77,7 +79,6 @@ TEST_F(Drevan, HttpUpdateWithAMissingFileThenCancelKeepsTheLastCompletedVersion)
   EXPECT_TRUE(Contains(lines, Wide(u8"파일받음 : first.dat (7000 Bytes)")));
   EXPECT_EQ(100, ProgressPosition(progress, IDC_PROGRESS_BAR)) << "the last whole file left the bar full";
   EXPECT_FALSE(IsWindowEnabled(progress)) << "the progress window waits for the retry window";
-  EXPECT_EQ(L"PLEASE CHOOSE WITH IN 0 SECOND(S)", ControlText(retry, IDC_COUNTDOWN));
   EXPECT_EQ(L"WILL YOU RETRY UPDATE WORK ?", ControlText(retry, IDC_QUESTION));
 
   Click(retry, IDC_CANCEL_UPDATE);
