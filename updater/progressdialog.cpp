@@ -18,7 +18,8 @@ const UINT kStartDelayMs = 1000;
 ProgressPacer ProgressPacing;
 
 // The first version check waits on the server for as long as the network's time-outs allow; it runs on
-// a thread of its own so that the window keeps answering, and can be closed, meanwhile.
+// a thread of its own so that the window keeps answering, and can be closed, meanwhile. So does every
+// retry's check, on the failed run's worker once its retry window has gone.
 DWORD WINAPI FirstUpdateThread(void*) {
   StartUpdateOrReport();
   return 0;
@@ -27,10 +28,11 @@ DWORD WINAPI FirstUpdateThread(void*) {
 void Timer1Timer(HWND dialog) {
   KillTimer(dialog, kStartTimer);
   HANDLE thread = CreateThread(nullptr, 0, &FirstUpdateThread, nullptr, 0, nullptr);
+  // Without a thread of its own the check would hold the window: the update does not start.
   if (thread)
     CloseHandle(thread);
   else
-    StartUpdateOrReport();  // no thread to be had: the update still starts, on this one
+    AddStatusLine(kStartFailedLine);
 }
 
 void ShowIcon(HWND dialog) {
@@ -90,15 +92,17 @@ void ShowChange(const ProgressChange& change) {
   if (change.setsBar) SendDlgItemMessageA(ProgressDialog, IDC_PROGRESS_BAR, PBM_SETPOS, change.barPosition, 0);
   // Ending the dialog belongs to the window's own thread: WM_CLOSE does it there.
   if (change.endsWindow) SendMessageA(ProgressDialog, WM_CLOSE, 0, 0);
-  if (change.opensRetry) OpenRetryWindow();
+  // The library lets the failed run's worker start the next run from inside its last event; the retry
+  // window has gone by then, so no window waits on the version check.
+  if (change.opensRetry && RetryChosenInRetryWindow()) StartUpdateOrReport();
 }
 
 }  // namespace
 
 void UpdateCallback(int event, void*, UPDATING_FILEINFO_STRUCT& fileInfo) {
   StopHereIfEnding();
-  // Two threads may be in here at once (a failed run's worker inside its retry window and the
-  // retry's new worker), so every text lives in this call's own storage.
+  // Two threads may be in here at once (a failed run's worker leaving the retry's version check and
+  // the retry's new worker), so every text lives in this call's own storage.
   if (event == UPDATE_EVENT_FILE_PROGRESS) {
     if (ProgressPacing.Offer(GetTickCount(), fileInfo.dwReceivedSize, fileInfo.dwFileSize))
       ShowChange(DescribeUpdateEvent(event, fileInfo));

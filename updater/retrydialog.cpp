@@ -2,7 +2,6 @@
 
 #include <stdio.h>
 
-#include "progressdialog.h"
 #include "resource.h"
 #include "state.h"
 #include "targetprogram.h"
@@ -11,6 +10,8 @@
 namespace {
 
 const UINT_PTR kCountdownTimer = 2;
+// The dialog's result when the update is to run again; every other end of the window gives 0.
+const INT_PTR kRetryChosen = 1;
 const UINT kTickMs = 1000;
 const int kCountdownSeconds = 10;
 
@@ -34,11 +35,13 @@ void GiveWayToTheEnd(HWND dialog) {
   EndDialog(dialog, 0);
 }
 
+// The version check waits on the server for as long as the network's time-outs allow. The window goes
+// first and its thread checks afterwards, owning no window, so that the progress window answers, and can
+// be closed, meanwhile.
 void RestartUpdate(HWND dialog) {
   if (Disarmed(dialog)) return;
   Disarm(dialog);
-  StartUpdateOrReport();
-  EndDialog(dialog, 0);
+  EndDialog(dialog, kRetryChosen);
 }
 
 void Timer2Timer(HWND dialog) {
@@ -90,4 +93,6 @@ INT_PTR CALLBACK RetryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
   return FALSE;
 }
 
-void OpenRetryWindow() { DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_RETRY), ProgressDialog, RetryDlgProc, 0); }
+bool RetryChosenInRetryWindow() {
+  return DialogBoxParamA(AppInstance, MAKEINTRESOURCEA(IDD_RETRY), ProgressDialog, RetryDlgProc, 0) == kRetryChosen;
+}

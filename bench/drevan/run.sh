@@ -5,9 +5,9 @@
 # stand-in, which writes started.txt) to have run. Beside it, pallix alone downloading the same file
 # (bench/pallix's program). Korean code page, as drevan's users have it. Leaves nothing in the Wine prefix's
 # internet cache. SIZE_MB sets the file's size, KIT_BENCH_RUNS the runs (at least 3).
-# Goal: the whole run takes at most twice pallix alone plus 1 s. Beside it, the same run for a one-byte file:
-# what every run costs whatever it fetches (Wine starting drevan, the progress window's one-second wait before
-# the update starts, the target program's start), and the 200 MB run less that.
+# Beside it, the same run for a one-byte file: what every run costs whatever it fetches (Wine starting drevan,
+# the progress window's one-second wait before the update starts, the target program's start), and the 200 MB
+# run less that, what the program adds to the download, whose goal scripts/bench.sh states.
 set -euo pipefail
 source "$(dirname "$0")/../common.sh"
 bench_work
@@ -89,7 +89,4 @@ for kind in http ftp; do
   if [ -n "$fixed" ] && [ -n "$whole" ]; then
     printf '  %-58s %7.2f s\n' "drevan $name: whole run less the one-byte run's" "$(awk -v w="$whole" -v f="$fixed" 'BEGIN { print w - f }')"
   fi
-  pallix=$(figure_median "$work/pallix-$kind")
-  limit=$(awk -v p="${pallix:-0}" 'BEGIN { printf "%.2f", 2 * p + 1 }')
-  goal "drevan $name whole run <= 2x pallix alone + 1 s = $limit s" "$(figure_median "$work/drevan-$kind")" "<=" "$limit"
 done

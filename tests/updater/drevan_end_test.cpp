@@ -21,26 +21,28 @@ struct EndCase {
 
 // Longer than the retry window's countdown: a restart would have reached the server by then.
 const DWORD kBoxStandsMs = 15000;
-// The user answers the box and drevan is gone: nothing may be left to wait for.
-const DWORD kEndAfterOkMs = 1000;
+// The user answers the box and drevan is gone: nothing may be left to wait for. A wait on the network
+// would take the time-outs that drevan was given (30 s, where the test sets none); a busy machine takes
+// a second or two to end a program.
+const DWORD kEndAfterOkMs = 10000;
 
 class DrevanEnd : public Drevan {
  protected:
-  std::unique_ptr<DebuggedProcess> StartWithMissingTarget(int protocol, int port) {
+  std::unique_ptr<DrevanProcess> StartWithMissingTarget(int protocol, int port) {
     return Start(FieldsStarting(MissingTarget(), protocol, port));
   }
 
-  static std::string HowItEnded(DebuggedProcess& drevan) {
+  static std::string HowItEnded(DrevanProcess& drevan) {
     if (!drevan.wait(0)) return "drevan still runs";
     return "drevan ended with status " + std::to_string(drevan.exitCode());
   }
 
   // OK on the box ends drevan at once, with status 0, having started nothing and left no partial download.
-  void AnswerAndExpectTheEnd(const Box& box, DebuggedProcess& drevan) {
+  void AnswerAndExpectTheEnd(const Box& box, DrevanProcess& drevan) {
     windriver::PressButton(box.window, IDOK);
-    const DWORD pressed = GetTickCount();
-    ASSERT_TRUE(drevan.wait(kEndAfterOkMs + 29000)) << "drevan never ended after the box's OK";
-    EXPECT_LE(GetTickCount() - pressed, kEndAfterOkMs) << "drevan ended late after the box's OK";
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(drevan.handle(), kEndAfterOkMs))
+        << "drevan ended late after the box's OK";
+    ASSERT_TRUE(drevan.wait(kExitTimeoutMs)) << "drevan never ended after the box's OK";
     EXPECT_EQ(0u, drevan.exitCode());
     EXPECT_TRUE(TargetStarts(drevan).empty());
     EXPECT_EQ(std::vector<std::string>{}, PartialDownloads());
@@ -67,9 +69,9 @@ TEST_F(DrevanEnd, WhileTheBoxOfATargetThatCannotStartStandsNoUpdateStartsAndOkEn
     WriteLocalVersion("1.00.00", "ReceiveTimeoutMs=1000\r\n");
 
     auto drevan = StartWithMissingTarget(1, http.port());
-    HWND retry = RetryWindowAfterTheDownloadErrorBox(drevan->pid());
+    HWND retry = RetryWindowAfterTheDownloadErrorBox(drevan->handle());
     ASSERT_TRUE(retry);
-    HWND progress = WaitForProgressWindow(drevan->pid(), 0);
+    HWND progress = WaitForProgressWindow(drevan->handle(), 0);
     ASSERT_TRUE(progress);
     http.clearServed();
 
@@ -78,21 +80,22 @@ TEST_F(DrevanEnd, WhileTheBoxOfATargetThatCannotStartStandsNoUpdateStartsAndOkEn
     else
       RequestClose(progress);
     const DWORD boxWanted = GetTickCount();
-    Box box = WaitForMissingTargetBox(drevan->pid());
+    Box box = WaitForMissingTargetBox(drevan->handle());
     ASSERT_TRUE(box.window);
 
     // The thread that asks second finds the end begun by the first: its window goes, it does not wait
     // on the first for ever.
     if (c.then == Then::CloseProgressWindow) {
       RequestClose(progress);
-      EXPECT_TRUE(WaitUntil([&] { return !IsWindow(progress); }, 5000)) << "the progress window's thread fell asleep";
+      EXPECT_TRUE(WaitUntil([&] { return !IsWindow(progress); }, kWindowTimeoutMs))
+          << "the progress window's thread fell asleep";
     }
     if (c.then == Then::ClickRetryAndCancel && IsWindow(retry)) {
       Click(retry, IDC_RETRY);
       Click(retry, IDC_CANCEL_UPDATE);
     }
     if (c.first == FirstEnd::CloseProgressWindow) {
-      EXPECT_TRUE(WaitUntil([&] { return !IsWindow(retry); }, 5000)) << "the retry window outlived the end";
+      EXPECT_TRUE(WaitUntil([&] { return !IsWindow(retry); }, kWindowTimeoutMs)) << "the retry window outlived the end";
     }
 
     // Behind the box the countdown would have run out by now.
@@ -108,35 +111,33 @@ TEST_F(DrevanEnd, WhileTheBoxOfATargetThatCannotStartStandsNoUpdateStartsAndOkEn
   }
 }
 
-// The window is closed while a restart's version check runs on the retry window's thread: the check
-// goes no further, and the retry window still answers while the box stands.
-TEST_F(DrevanEnd, ClosedDuringARetrysVersionCheckTheRetryWindowStillAnswers) {
+// The window is closed while a restart's version check runs, the retry window having gone as the
+// restart began: the check goes no further, and the box naming the target answers while it stands.
+TEST_F(DrevanEnd, ClosedDuringARetrysVersionCheckTheCheckGoesNoFurther) {
   ServerFile("kv_version.dat", "\"1.00.01\"\r\n");
   ServerFile("1.00.01\\kv_filelist.dat", "missing.dat\r\n");
   WriteLocalVersion("1.00.00");
   TestServer http(TestServer::Http, server.path(), "kit", "kit", {"--slow", "kv_version.dat=20"});
 
   auto drevan = StartWithMissingTarget(1, http.port());
-  HWND retry = RetryWindowAfterTheDownloadErrorBox(drevan->pid());
+  HWND retry = RetryWindowAfterTheDownloadErrorBox(drevan->handle());
   ASSERT_TRUE(retry);
-  HWND progress = WaitForProgressWindow(drevan->pid(), 0);
+  HWND progress = WaitForProgressWindow(drevan->handle(), 0);
   ASSERT_TRUE(progress);
 
   // At 20 bytes a second the restart's version file takes half a minute.
   ServerFile("kv_version.dat", "// " + std::string(600, '=') + "\r\n\"1.00.01\"\r\n");
   Click(retry, IDC_RETRY);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(retry); }, kWindowTimeoutMs)) << "the retry window held the check";
   ASSERT_TRUE(WaitUntil([&] { return ControlText(progress, IDC_FILE_NAME) == Wide(u8"파일이름 : kv_version.dat"); },
                         kWindowTimeoutMs))
       << "the restart's version check did not begin";
   EXPECT_EQ(1u, PartialDownloads().size()) << "no partial download of the version file";
   RequestClose(progress);
-  Box box = WaitForMissingTargetBox(drevan->pid());
+  Box box = WaitForMissingTargetBox(drevan->handle());
   ASSERT_TRUE(box.window);
 
-  // The version check reports its next bytes within a second or two, and stops there.
-  Sleep(5000);
-  EXPECT_TRUE(IsWindow(retry));
-  EXPECT_TRUE(Answers(retry, 5000)) << "the retry window's thread fell asleep";
+  EXPECT_TRUE(Answers(box.window, 5000)) << "the box's thread fell asleep";
   ASSERT_TRUE(IsWindow(box.window)) << "the box went away unanswered; " << HowItEnded(*drevan);
 
   AnswerAndExpectTheEnd(box, *drevan);

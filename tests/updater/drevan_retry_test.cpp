@@ -17,23 +17,29 @@ TEST_F(Drevan, FailedUpdateRetriedByTheCountdownFetchesOnlyWhatIsMissing) {
 
   auto drevan = Start(Fields(0, ftp.port()));
   HWND retry = nullptr;
-  std::vector<Box> boxes = AnswerBoxesUntilRetryWindow(drevan->pid(), retry);
+  std::vector<Box> boxes = AnswerBoxesUntilRetryWindow(drevan->handle(), retry);
   ASSERT_TRUE(retry) << "no retry window";
   const DWORD opened = GetTickCount();
-  EXPECT_FALSE(boxes.empty());
-  EXPECT_TRUE(ControlEnabled(retry, IDC_RETRY) && ControlEnabled(retry, IDC_CANCEL_UPDATE));
-
-  // The missing file arrives on the server; nobody touches the retry window.
-  ServerFile("1.00.02\\late.dat", late);
-  ftp.clearServed();
+  // Each number stands for a second only: the label is read first, and then between the other steps.
   std::vector<int> countdown;
-  while (IsWindow(retry) && GetTickCount() - opened < 20000) {
+  auto readCountdown = [&] {
     std::wstring text = ControlText(retry, IDC_COUNTDOWN);
     const std::wstring prefix = L"PLEASE CHOOSE WITH IN ";
     if (text.compare(0, prefix.size(), prefix) == 0) {
       int seconds = _wtoi(text.c_str() + prefix.size());
       if (countdown.empty() || countdown.back() != seconds) countdown.push_back(seconds);
     }
+  };
+  readCountdown();
+  EXPECT_FALSE(boxes.empty());
+  EXPECT_TRUE(ControlEnabled(retry, IDC_RETRY) && ControlEnabled(retry, IDC_CANCEL_UPDATE));
+
+  // The missing file arrives on the server; nobody touches the retry window.
+  readCountdown();
+  ServerFile("1.00.02\\late.dat", late);
+  ftp.clearServed();
+  while (IsWindow(retry) && GetTickCount() - opened < 20000) {
+    readCountdown();
     Sleep(100);
   }
   const DWORD restartedAfter = GetTickCount() - opened;
@@ -47,7 +53,7 @@ TEST_F(Drevan, FailedUpdateRetriedByTheCountdownFetchesOnlyWhatIsMissing) {
   EXPECT_EQ(9, countdown[1]);
 
   std::vector<Box> later = AnswerBoxesUntil(
-      drevan->pid(), [&] { return !drevan->running(); }, kExitTimeoutMs);
+      drevan->handle(), [&] { return !drevan->running(); }, kExitTimeoutMs);
   EXPECT_TRUE(later.empty());
   ASSERT_TRUE(drevan->wait(5000));
   EXPECT_EQ(0u, drevan->exitCode());
@@ -58,7 +64,9 @@ TEST_F(Drevan, FailedUpdateRetriedByTheCountdownFetchesOnlyWhatIsMissing) {
   EXPECT_EQ(std::vector<std::string>{TargetCommand()}, TargetStarts(*drevan));
 }
 
-TEST_F(Drevan, ClicksDuringARetrysVersionCheckStartNoSecondUpdate) {
+// RETRY gives the progress window back at once; a retry's check that fails with the library's box
+// leaves that window answering while the box stands, and starts nothing more once it is answered.
+TEST_F(Drevan, ARetrysFailedCheckShowsItsBoxBesideAnAnsweringWindowAndStartsNoSecondUpdate) {
   ServerFile("kv_version.dat", "\"1.00.01\"\r\n");
   ServerFile("1.00.01\\kv_filelist.dat", "late.dat\r\n");
   WriteLocalVersion("1.00.00");
@@ -66,37 +74,33 @@ TEST_F(Drevan, ClicksDuringARetrysVersionCheckStartNoSecondUpdate) {
 
   auto drevan = Start(Fields(0, ftp.port()));
   HWND retry = nullptr;
-  AnswerBoxesUntilRetryWindow(drevan->pid(), retry);
+  AnswerBoxesUntilRetryWindow(drevan->handle(), retry);
   ASSERT_TRUE(retry) << "no retry window";
+  HWND progress = WaitForProgressWindow(drevan->handle(), 0);
+  ASSERT_TRUE(progress);
 
   // A version file the check refuses (too many versions) makes the library show its box during the
-  // retry's version check, on the retry window's thread.
+  // retry's version check, on the thread that runs the check.
   std::string tooMany;
   for (int i = 0; i < 1000; ++i) tooMany += "\"2.00.00\"\r\n";
   ServerFile("kv_version.dat", tooMany);
   ftp.clearServed();
   Click(retry, IDC_RETRY);
-  Box box = WaitForBox(drevan->pid(), kWindowTimeoutMs);
+  Box box = WaitForBox(drevan->handle(), kWindowTimeoutMs);
   ASSERT_TRUE(box.window);
   EXPECT_EQ(L"checking version file error", box.text);
-  EXPECT_FALSE(ControlEnabled(retry, IDC_RETRY));
-  EXPECT_FALSE(ControlEnabled(retry, IDC_CANCEL_UPDATE));
+  EXPECT_FALSE(IsWindow(retry)) << "the retry window stood through the retry's check";
+  EXPECT_TRUE(IsWindowEnabled(progress));
+  EXPECT_TRUE(Answers(progress, 5000)) << "the progress window does not answer beside the box";
 
-  // While the box stands, RETRY and CANCEL clicks reach the retry window through the box's loop. The
-  // box's OK, posted behind them to the same thread, is handled after them: once the box has gone, a
-  // second version check or the CANCEL would have happened.
-  Click(retry, IDC_RETRY);
-  Click(retry, IDC_CANCEL_UPDATE);
-  Click(retry, IDC_RETRY);
   AnswerBox(box);
   ASSERT_FALSE(IsWindow(box.window));
   EXPECT_TRUE(drevan->running());
 
-  HWND progress = WaitForProgressWindow(drevan->pid(), 0);
-  ASSERT_TRUE(progress);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(retry); }, 5000));
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(progress) != FALSE; }, 5000));
-  EXPECT_FALSE(WaitForBox(drevan->pid(), 0).window) << "a second box appeared";
+  // The start-failed line comes last, once the box has gone.
+  ASSERT_TRUE(
+      WaitUntil([&] { return Contains(ListLines(progress, IDC_STATUS_LIST), kStartFailedLine); }, kWindowTimeoutMs));
+  EXPECT_FALSE(WaitForBox(drevan->handle(), 0).window) << "a second box appeared";
   std::vector<std::wstring> lines = ListLines(progress, IDC_STATUS_LIST);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(kStartFailedLine, lines.back());
@@ -104,7 +108,7 @@ TEST_F(Drevan, ClicksDuringARetrysVersionCheckStartNoSecondUpdate) {
   EXPECT_EQ(std::vector<std::string>{"kv_version.dat"}, ftp.served()) << "a second version check started";
 
   CloseAndExpectTheTargetStarted(progress, *drevan);
-  EXPECT_EQ(std::string::npos, Ini().find("SkipUpdate")) << "CANCEL was clicked while it could not act";
+  EXPECT_EQ(std::string::npos, Ini().find("SkipUpdate"));
 }
 
 TEST_F(Drevan, RetryWindowClosedFromOutsideLeavesTheProgressWindowToTheUser) {
@@ -115,18 +119,18 @@ TEST_F(Drevan, RetryWindowClosedFromOutsideLeavesTheProgressWindowToTheUser) {
 
   auto drevan = Start(Fields(1, http.port()));
   HWND retry = nullptr;
-  AnswerBoxesUntilRetryWindow(drevan->pid(), retry);
+  AnswerBoxesUntilRetryWindow(drevan->handle(), retry);
   ASSERT_TRUE(retry);
   http.clearServed();
   PressKey(retry, VK_ESCAPE);
   ASSERT_TRUE(WaitForRetryWindowToCatchUp(retry, kWindowTimeoutMs)) << "Esc must not end the retry window";
   RequestClose(retry);
-  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(retry); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(retry); }, kWindowTimeoutMs));
 
   // A restart would have run before the retry window went away.
-  HWND progress = WaitForProgressWindow(drevan->pid(), 0);
+  HWND progress = WaitForProgressWindow(drevan->handle(), 0);
   ASSERT_TRUE(progress);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(progress) != FALSE; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(progress) != FALSE; }, kWindowTimeoutMs));
   std::vector<std::wstring> lines = ListLines(progress, IDC_STATUS_LIST);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(kFailedLine, lines.back());
@@ -134,6 +138,8 @@ TEST_F(Drevan, RetryWindowClosedFromOutsideLeavesTheProgressWindowToTheUser) {
 
   CloseAndExpectTheTargetStarted(progress, *drevan);
   EXPECT_EQ(std::string::npos, Ini().find("SkipUpdate"));
+  // A restart begins as the retry window goes: by the end of drevan it would have reached the server.
+  EXPECT_TRUE(http.served().empty()) << "closing the retry window restarted the update";
 }
 
 }  // namespace

@@ -42,20 +42,19 @@ TEST_F(Drevan, StartUpFailuresShowTheirBoxesAndStartNothing) {
   };
   // Every case runs in its own folder and process; they start together and are answered one by one.
   std::vector<std::unique_ptr<testkit::TempDir>> folders;
-  std::vector<std::unique_ptr<DebuggedProcess>> runs;
+  std::vector<std::unique_ptr<DrevanProcess>> runs;
   for (const Case& c : cases) {
     folders.push_back(std::make_unique<testkit::TempDir>());
     const testkit::TempDir& folder = *folders.back();
     if (c.withIni) testkit::WriteFile(folder / "kv_update.ini", "[UPDATE_DATA]\r\nVersion=1.00.00\r\n");
-    runs.push_back(std::make_unique<DebuggedProcess>(testkit::Quote(testkit::BinPath("drevan.exe")) + " " + c.fields,
-                                                     folder.path()));
+    runs.push_back(StartIn(folder, c.fields));
   }
   for (size_t i = 0; i < runs.size(); ++i) {
     const Case& c = cases[i];
-    DebuggedProcess& drevan = *runs[i];
+    DrevanProcess& drevan = *runs[i];
     SCOPED_TRACE(c.name);
     std::vector<Box> boxes = AnswerBoxesUntil(
-        drevan.pid(), [&] { return !drevan.running(); }, kExitTimeoutMs);
+        drevan.handle(), [&] { return !drevan.running(); }, kExitTimeoutMs);
     ASSERT_TRUE(drevan.wait(5000));
     EXPECT_EQ(0u, drevan.exitCode());
     std::vector<std::wstring> texts;

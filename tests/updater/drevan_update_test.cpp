@@ -20,14 +20,14 @@ TEST_F(Drevan, TwoVersionUpdateOverFtpClosesByItselfAndStartsTheTargetOnce) {
   TestServer ftp(TestServer::Ftp, server.path(), "updater", "s3cret-pw");
 
   auto drevan = Start(Fields(0, ftp.port(), "updater", "s3cret-pw"));
-  HWND progress = WaitForProgressWindow(drevan->pid(), kWindowTimeoutMs);
+  HWND progress = WaitForProgressWindow(drevan->handle(), kWindowTimeoutMs);
   ASSERT_TRUE(progress) << "the progress window did not show";
   EXPECT_EQ(Wide(u8"Korvane 자동 업데이트"), WindowText(progress));
   EXPECT_EQ(Wide(u8"프로토콜 : FTP"), ControlText(progress, IDC_PROTOCOL));
   EXPECT_EQ(Wide(u8"서버주소 : 127.0.0.1"), ControlText(progress, IDC_SERVER));
 
   std::vector<Box> boxes = AnswerBoxesUntil(
-      drevan->pid(), [&] { return !drevan->running(); }, kExitTimeoutMs);
+      drevan->handle(), [&] { return !drevan->running(); }, kExitTimeoutMs);
   ASSERT_TRUE(drevan->wait(5000)) << "drevan did not end after the update";
   EXPECT_TRUE(boxes.empty()) << Utf8(boxes[0].text);
   EXPECT_EQ(0u, drevan->exitCode());
@@ -64,10 +64,12 @@ TEST_F(Drevan, HttpUpdateWithAMissingFileThenCancelKeepsTheLastCompletedVersion)
   TestServer http(TestServer::Http, server.path());
 
   auto drevan = Start(Fields(1, http.port()));
-  HWND retry = RetryWindowAfterTheDownloadErrorBox(drevan->pid());
+  HWND retry = RetryWindowAfterTheDownloadErrorBox(drevan->handle());
   ASSERT_TRUE(retry);
+  // The resource's text stands only until the first tick, a second after the window opened.
+  EXPECT_EQ(L"PLEASE CHOOSE WITH IN 0 SECOND(S)", ControlText(retry, IDC_COUNTDOWN));
 
-  HWND progress = WaitForProgressWindow(drevan->pid(), 0);
+  HWND progress = WaitForProgressWindow(drevan->handle(), 0);
   ASSERT_TRUE(progress);
   EXPECT_EQ(Wide(u8"프로토콜 : HTTP"), ControlText(progress, IDC_PROTOCOL));
   EXPECT_EQ(Wide(u8"프로그램 버전 : 1.0.1"), ControlText(progress, IDC_VERSION));
@@ -77,7 +79,6 @@ TEST_F(Drevan, HttpUpdateWithAMissingFileThenCancelKeepsTheLastCompletedVersion)
   EXPECT_TRUE(Contains(lines, Wide(u8"파일받음 : first.dat (7000 Bytes)")));
   EXPECT_EQ(100, ProgressPosition(progress, IDC_PROGRESS_BAR)) << "the last whole file left the bar full";
   EXPECT_FALSE(IsWindowEnabled(progress)) << "the progress window waits for the retry window";
-  EXPECT_EQ(L"PLEASE CHOOSE WITH IN 0 SECOND(S)", ControlText(retry, IDC_COUNTDOWN));
   EXPECT_EQ(L"WILL YOU RETRY UPDATE WORK ?", ControlText(retry, IDC_QUESTION));
 
   Click(retry, IDC_CANCEL_UPDATE);
@@ -108,7 +109,7 @@ TEST_F(Drevan, ClosingTheWindowDuringADownloadLeavesNothingBehind) {
                          {"--slow", "1.00.01/big.dat=40000"});
 
       auto drevan = Start(FieldsStarting(targetStarts ? TargetCommand() : MissingTarget(), protocol, updates.port()));
-      HWND progress = WaitForProgressWindow(drevan->pid(), kWindowTimeoutMs);
+      HWND progress = WaitForProgressWindow(drevan->handle(), kWindowTimeoutMs);
       ASSERT_TRUE(progress);
       ASSERT_TRUE(WaitUntil(
           [&] {
@@ -118,7 +119,7 @@ TEST_F(Drevan, ClosingTheWindowDuringADownloadLeavesNothingBehind) {
           << "no download started";
       RequestClose(progress);
       if (!targetStarts) {
-        Box box = WaitForMissingTargetBox(drevan->pid());
+        Box box = WaitForMissingTargetBox(drevan->handle());
         ASSERT_TRUE(box.window);
         // Long enough for the whole file to have come, been put in place and recorded as installed.
         Sleep(15000);
@@ -157,9 +158,9 @@ TEST_F(Drevan, AfterManyProgressStepsTheWindowShowsTheLastOfEach) {
 
     auto drevan = Start(Fields(protocol, updates.port()));
     HWND retry = nullptr;
-    AnswerBoxesUntilRetryWindow(drevan->pid(), retry);
+    AnswerBoxesUntilRetryWindow(drevan->handle(), retry);
     ASSERT_TRUE(retry) << "no retry window";
-    HWND progress = WaitForProgressWindow(drevan->pid(), 0);
+    HWND progress = WaitForProgressWindow(drevan->handle(), 0);
     ASSERT_TRUE(progress);
     ProgressShown expected;
     expected.version = Wide(u8"프로그램 버전 : 1.0.0");
@@ -192,12 +193,12 @@ TEST_F(Drevan, ATargetThatCannotBeStartedIsNamedInABox) {
     auto drevan = Start(FieldsStarting(MissingTarget(), 1, http.port()));
     if (updateFails) {
       HWND retry = nullptr;
-      AnswerBoxesUntilRetryWindow(drevan->pid(), retry);
+      AnswerBoxesUntilRetryWindow(drevan->handle(), retry);
       ASSERT_TRUE(retry) << "no retry window";
       Click(retry, IDC_CANCEL_UPDATE);
     }
     std::vector<Box> boxes = AnswerBoxesUntil(
-        drevan->pid(), [&] { return !drevan->running(); }, kExitTimeoutMs);
+        drevan->handle(), [&] { return !drevan->running(); }, kExitTimeoutMs);
     ASSERT_TRUE(drevan->wait(5000));
     EXPECT_EQ(0u, drevan->exitCode());
     ASSERT_EQ(1u, boxes.size());
@@ -213,7 +214,7 @@ TEST_F(Drevan, AlreadyUpToDateWaitsForTheUserAndIgnoresEnterAndEsc) {
   TestServer http(TestServer::Http, server.path());
 
   auto drevan = Start(Fields(1, http.port()));
-  HWND progress = WaitForProgressWindow(drevan->pid(), kWindowTimeoutMs);
+  HWND progress = WaitForProgressWindow(drevan->handle(), kWindowTimeoutMs);
   ASSERT_TRUE(progress);
   EXPECT_EQ(Wide(u8"프로토콜 : HTTP"), ControlText(progress, IDC_PROTOCOL));
   EXPECT_EQ(Wide(u8"서버주소 : 127.0.0.1"), ControlText(progress, IDC_SERVER));

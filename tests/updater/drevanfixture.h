@@ -2,7 +2,6 @@
 // started under the debugger loop in the installation, and the record of the program it starts.
 #pragma once
 #include <gtest/gtest.h>
-#include <tlhelp32.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -11,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "debugloop.h"
+#include "drevanprocess.h"
 #include "drevanwindows.h"
 #include "files.h"
 #include "paths.h"
@@ -21,7 +20,6 @@
 
 namespace drevantest {
 
-using testkit::DebuggedProcess;
 using testkit::TestServer;
 
 inline const DWORD kWindowTimeoutMs = 20000;
@@ -88,21 +86,6 @@ inline ProgressShown ReadProgressWindow(HWND progress) {
   return shown;
 }
 
-// Whether drevan's target program, started by the process, is still running. Only the target's exe name counts:
-// once drevan has ended, Wine may give its id to another test's program, whose own children are no target.
-inline bool ChildRunning(DWORD parentPid) {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return false;
-  PROCESSENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  bool found = false;
-  for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
-    found = entry.th32ParentProcessID == parentPid && entry.th32ProcessID != parentPid &&
-            lstrcmpiA(entry.szExeFile, "drevan_target.exe") == 0;
-  CloseHandle(snapshot);
-  return found;
-}
-
 class Drevan : public testing::Test {
  protected:
   testkit::TempDir install;
@@ -124,9 +107,10 @@ class Drevan : public testing::Test {
     testkit::WriteFile(path, bytes);
   }
 
-  std::unique_ptr<DebuggedProcess> Start(const std::string& fields) {
+  std::unique_ptr<DrevanProcess> Start(const std::string& fields) { return StartIn(install, fields); }
+  static std::unique_ptr<DrevanProcess> StartIn(const testkit::TempDir& folder, const std::string& fields) {
     std::string commandLine = testkit::Quote(testkit::BinPath("drevan.exe")) + " " + fields;
-    return std::make_unique<DebuggedProcess>(commandLine, install.path());
+    return std::make_unique<DrevanProcess>(commandLine, folder.path());
   }
 
   // A target whose program file does not exist: drevan names it in a box when it is to start it.
@@ -142,8 +126,8 @@ class Drevan : public testing::Test {
   }
 
   // The box naming the missing target, once it shows.
-  Box WaitForMissingTargetBox(DWORD pid) {
-    Box box = WaitForBox(pid, kWindowTimeoutMs);
+  Box WaitForMissingTargetBox(HANDLE drevan) {
+    Box box = WaitForBox(drevan, kWindowTimeoutMs);
     EXPECT_TRUE(box.window) << "no box for the target that cannot start";
     if (box.window) {
       EXPECT_EQ(L"error", box.caption);
@@ -154,11 +138,11 @@ class Drevan : public testing::Test {
 
   // The command lines the target program was started with, once drevan has ended (the caller waited
   // for that): no start can come any more, and a target it started has recorded itself once it ends.
-  std::vector<std::string> TargetStarts(const DebuggedProcess& drevan) { return TargetStartsIn(install, drevan); }
-  static std::vector<std::string> TargetStartsIn(const testkit::TempDir& folder, const DebuggedProcess& drevan) {
+  std::vector<std::string> TargetStarts(const DrevanProcess& drevan) { return TargetStartsIn(install, drevan); }
+  static std::vector<std::string> TargetStartsIn(const testkit::TempDir& folder, const DrevanProcess& drevan) {
     EXPECT_FALSE(drevan.running()) << "asked for the target's starts while drevan still runs";
     // A target still running may not have recorded itself yet: its record would be read short.
-    EXPECT_TRUE(WaitUntil([&] { return !ChildRunning(drevan.pid()); }, 15000)) << "the target program did not end";
+    EXPECT_TRUE(drevan.waitForEndOf("drevan_target.exe", kExitTimeoutMs)) << "the target program did not end";
     std::string record = folder / "started.txt";
     if (!testkit::FileExists(record)) return {};
     return Lines(testkit::ReadFile(record));
@@ -166,9 +150,9 @@ class Drevan : public testing::Test {
 
   // After a failed HTTP download (its transport shows no box of its own) the run's box is answered,
   // then the retry window shows; it is returned, or null after a failed check.
-  HWND RetryWindowAfterTheDownloadErrorBox(DWORD pid) {
+  HWND RetryWindowAfterTheDownloadErrorBox(HANDLE drevan) {
     HWND retry = nullptr;
-    std::vector<Box> boxes = AnswerBoxesUntilRetryWindow(pid, retry);
+    std::vector<Box> boxes = AnswerBoxesUntilRetryWindow(drevan, retry);
     EXPECT_TRUE(retry) << "no retry window";
     EXPECT_EQ(1u, boxes.size());
     if (boxes.size() != 1) return nullptr;
@@ -179,7 +163,7 @@ class Drevan : public testing::Test {
 
   // Closes the progress window as the user does: drevan then starts the target once and ends with
   // status 0.
-  void CloseAndExpectTheTargetStarted(HWND progress, DebuggedProcess& drevan) {
+  void CloseAndExpectTheTargetStarted(HWND progress, DrevanProcess& drevan) {
     RequestClose(progress);
     ASSERT_TRUE(drevan.wait(kExitTimeoutMs)) << "closing the window did not end drevan";
     EXPECT_EQ(0u, drevan.exitCode());
@@ -192,19 +176,20 @@ class Drevan : public testing::Test {
   std::vector<std::string> PartialDownloads() {
     std::vector<std::string> partial;
     for (const std::string& name : testkit::FolderNames(install.path()))
-      if (name.rfind("kv", 0) == 0 && name.size() > 6 && name.substr(name.size() - 4) == ".tmp") partial.push_back(name);
+      if (name.rfind("kv", 0) == 0 && name.size() > 6 && name.substr(name.size() - 4) == ".tmp")
+        partial.push_back(name);
     return partial;
   }
 
   // Answers every box until the retry window shows; returns the boxes seen.
-  std::vector<Box> AnswerBoxesUntilRetryWindow(DWORD pid, HWND& retry) {
+  std::vector<Box> AnswerBoxesUntilRetryWindow(HANDLE drevan, HWND& retry) {
     std::vector<Box> boxes;
     retry = nullptr;
     WaitUntil(
         [&] {
-          retry = WaitForRetryWindow(pid, 0);
+          retry = WaitForRetryWindow(drevan, 0);
           if (retry) return true;
-          Box box = WaitForBox(pid, 0);
+          Box box = WaitForBox(drevan, 0);
           if (box.window) {
             boxes.push_back(box);
             AnswerBox(box);

@@ -8,17 +8,39 @@ namespace {
 
 const UINT kMessageTimeoutMs = 5000;
 
+// A process given by its handle, or by its id alone (process null).
+struct Process {
+  DWORD id;
+  HANDLE process;
+};
+
+std::vector<HWND> VisibleWindowsOf(Process p) {
+  std::vector<HWND> visible;
+  for (HWND window : windriver::TopWindows(p.id))
+    if (windriver::IsVisible(window)) visible.push_back(window);
+  // While the process runs its id is its own: what was found under that id belongs to it.
+  if (p.process && WaitForSingleObject(p.process, 0) != WAIT_TIMEOUT) visible.clear();
+  return visible;
+}
+
+Process Of(HANDLE process) { return {GetProcessId(process), process}; }
+Process Of(DWORD pid) { return {pid, nullptr}; }
+
 template <typename Match>
-HWND FindDialog(DWORD pid, Match match) {
-  for (HWND window : windriver::TopWindows(pid))
-    if (windriver::IsVisible(window) && windriver::ClassName(window) == "#32770" && match(window)) return window;
-  return nullptr;
+HWND FindDialog(Process process, Match match) {
+  HWND found = nullptr;
+  for (HWND window : VisibleWindowsOf(process))
+    if (windriver::ClassName(window) == "#32770" && match(window)) {
+      found = window;
+      break;
+    }
+  return found;
 }
 
 template <typename Match>
-HWND WaitForDialog(DWORD pid, Match match, DWORD timeoutMs) {
-  HWND found = FindDialog(pid, match);
-  if (!found && timeoutMs) WaitUntil([&] { return (found = FindDialog(pid, match)) != nullptr; }, timeoutMs);
+HWND WaitForDialog(Process process, Match match, DWORD timeoutMs) {
+  HWND found = FindDialog(process, match);
+  if (!found && timeoutMs) WaitUntil([&] { return (found = FindDialog(process, match)) != nullptr; }, timeoutMs);
   return found;
 }
 
@@ -36,29 +58,39 @@ bool IsBox(HWND window) { return !IsProgressWindow(window) && !IsRetryWindow(win
 
 }  // namespace
 
-HWND WaitForProgressWindow(DWORD pid, DWORD timeoutMs) { return WaitForDialog(pid, IsProgressWindow, timeoutMs); }
+std::vector<HWND> VisibleWindows(HANDLE process) { return VisibleWindowsOf(Of(process)); }
 
-HWND WaitForRetryWindow(DWORD pid, DWORD timeoutMs) { return WaitForDialog(pid, IsRetryWindow, timeoutMs); }
-
-Box WaitForBox(DWORD pid, DWORD timeoutMs) {
-  Box box;
-  box.window = WaitForDialog(pid, IsBox, timeoutMs);
-  if (!box.window) return box;
-  box.caption = windriver::GetTextW(box.window);
-  box.text = Wide(windriver::MessageBoxText(box.window));
-  return box;
+HWND WaitForProgressWindow(HANDLE process, DWORD timeoutMs) {
+  return WaitForDialog(Of(process), IsProgressWindow, timeoutMs);
 }
+HWND WaitForProgressWindow(DWORD pid, DWORD timeoutMs) { return WaitForDialog(Of(pid), IsProgressWindow, timeoutMs); }
+
+HWND WaitForRetryWindow(HANDLE process, DWORD timeoutMs) {
+  return WaitForDialog(Of(process), IsRetryWindow, timeoutMs);
+}
+HWND WaitForRetryWindow(DWORD pid, DWORD timeoutMs) { return WaitForDialog(Of(pid), IsRetryWindow, timeoutMs); }
 
 void AnswerBox(const Box& box) {
   windriver::PressButton(box.window, IDOK);
   WaitUntil([&] { return !IsWindow(box.window); }, 5000);
 }
 
-std::vector<Box> AnswerBoxesUntil(DWORD pid, const std::function<bool()>& done, DWORD timeoutMs) {
+namespace {
+
+Box WaitForBoxOf(Process process, DWORD timeoutMs) {
+  Box box;
+  box.window = WaitForDialog(process, IsBox, timeoutMs);
+  if (!box.window) return box;
+  box.caption = windriver::GetTextW(box.window);
+  box.text = Wide(windriver::MessageBoxText(box.window));
+  return box;
+}
+
+std::vector<Box> AnswerBoxesUntilOf(Process process, const std::function<bool()>& done, DWORD timeoutMs) {
   std::vector<Box> boxes;
   DWORD start = GetTickCount();
   while (!done() && GetTickCount() - start < timeoutMs) {
-    Box box = WaitForBox(pid, 200);
+    Box box = WaitForBoxOf(process, 200);
     if (!box.window) continue;
     // On a busy machine a box may outlast the wait for its OK to take effect: it is pressed again, not
     // counted again.
@@ -66,6 +98,17 @@ std::vector<Box> AnswerBoxesUntil(DWORD pid, const std::function<bool()>& done, 
     AnswerBox(box);
   }
   return boxes;
+}
+
+}  // namespace
+
+Box WaitForBox(HANDLE process, DWORD timeoutMs) { return WaitForBoxOf(Of(process), timeoutMs); }
+
+std::vector<Box> AnswerBoxesUntil(HANDLE process, const std::function<bool()>& done, DWORD timeoutMs) {
+  return AnswerBoxesUntilOf(Of(process), done, timeoutMs);
+}
+std::vector<Box> AnswerBoxesUntil(DWORD pid, const std::function<bool()>& done, DWORD timeoutMs) {
+  return AnswerBoxesUntilOf(Of(pid), done, timeoutMs);
 }
 
 std::wstring WindowText(HWND window) { return windriver::GetTextW(window); }

@@ -23,16 +23,24 @@ struct Box {
   std::wstring text;
 };
 
+// Windows are looked for in a running process given by its handle: once it has ended, its id may name
+// another program, whose windows are not its own.
 // The progress window (IDD_PROGRESS) of the process, once it shows.
-HWND WaitForProgressWindow(DWORD pid, DWORD timeoutMs);
+HWND WaitForProgressWindow(HANDLE process, DWORD timeoutMs);
 // The retry window (IDD_RETRY) of the process, once it shows.
-HWND WaitForRetryWindow(DWORD pid, DWORD timeoutMs);
+HWND WaitForRetryWindow(HANDLE process, DWORD timeoutMs);
 // The next message box of the process (a dialog with an OK button and no control of drevan's own).
-Box WaitForBox(DWORD pid, DWORD timeoutMs);
+Box WaitForBox(HANDLE process, DWORD timeoutMs);
 // Presses OK on a message box.
 void AnswerBox(const Box& box);
 // The message boxes the process shows until done() holds, each answered with OK, in order.
+std::vector<Box> AnswerBoxesUntil(HANDLE process, const std::function<bool()>& done, DWORD timeoutMs);
+// The same for a caller that knows the process by its id only (and must know that the id still names it).
+HWND WaitForProgressWindow(DWORD pid, DWORD timeoutMs);
+HWND WaitForRetryWindow(DWORD pid, DWORD timeoutMs);
 std::vector<Box> AnswerBoxesUntil(DWORD pid, const std::function<bool()>& done, DWORD timeoutMs);
+// Every visible top-level window of the process (its dialogs and boxes).
+std::vector<HWND> VisibleWindows(HANDLE process);
 
 std::wstring WindowText(HWND window);
 std::wstring ControlText(HWND dialog, int id);
