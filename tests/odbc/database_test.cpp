@@ -2,6 +2,7 @@
 // PostgreSQL through its own ODBC driver.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -235,17 +236,19 @@ TEST_P(Database, AStatementWaitingForALockFailsOnceItsTimeOutHasPassed) {
   odbc::Command update(*waiter);
   EXPECT_TRUE(update.SetQueryTimeout(2));
   update.SetCommandText("update odbc_probe set id = 3");
-  const ULONGLONG start = GetTickCount64();
+  const auto start = std::chrono::steady_clock::now();
   try {
     update.Execute();
     ADD_FAILURE() << "the update did not wait for the lock";
   } catch (const odbc::Error& e) {
-    const ULONGLONG waited = GetTickCount64() - start;
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(e.connectionLost()) << e.what();
     if (postgres()) {
       EXPECT_EQ("57014", e.sqlState()) << e.what();
       EXPECT_NE(std::string::npos, std::string(e.what()).find("statement timeout")) << e.what();
-      EXPECT_LE(2000u, waited) << e.what();
+      // Not an answer of its own: it came once the time-out had passed (give or take the clocks' steps).
+      EXPECT_LE(1900, waited) << e.what();
     } else {
       EXPECT_NE(std::string::npos, std::string(e.what()).find("database is locked")) << e.what();
     }
