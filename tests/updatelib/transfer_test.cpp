@@ -310,7 +310,7 @@ TEST_P(TransferTest, OnASlowLinkProgressAndCancelStayLive) {
   EXPECT_EQ(0, Download(*module, "slow.dat"));
   const ULONGLONG returnedAt = GetTickCount64();
   EventLog::instance().hook = nullptr;
-  ASSERT_TRUE(canceller.joinable());
+  ASSERT_TRUE(canceller.joinable()) << "the download ended before its first event: " << module->GetLastErrorMsg();
   canceller.join();
   EXPECT_LT(returnedAt - cancelledAt, kLongestReadMs) << "the download went on after the cancel";
   EXPECT_EQ(content, install.local("slow.dat")) << "the copy already there stays";

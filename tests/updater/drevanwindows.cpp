@@ -7,6 +7,8 @@ namespace drevantest {
 namespace {
 
 const UINT kMessageTimeoutMs = 5000;
+// How long a found box gets to show its caption and text, which a busy machine may delay.
+const int kBoxReadMs = 10000;
 
 // A process given by its handle, or by its id alone (process null).
 struct Process {
@@ -81,8 +83,15 @@ Box WaitForBoxOf(Process process, DWORD timeoutMs) {
   Box box;
   box.window = WaitForDialog(process, IsBox, timeoutMs);
   if (!box.window) return box;
-  box.caption = windriver::GetTextW(box.window);
-  box.text = Wide(windriver::MessageBoxText(box.window));
+  // Every box shown here has a caption and a text; on a busy machine a box can be found before either can be
+  // read (the box's thread has not answered yet), so both are read until they come or the box goes.
+  WaitUntil(
+      [&] {
+        box.caption = windriver::GetTextW(box.window);
+        box.text = Wide(windriver::MessageBoxText(box.window));
+        return !IsWindow(box.window) || (!box.caption.empty() && !box.text.empty());
+      },
+      kBoxReadMs);
   return box;
 }
 
