@@ -60,11 +60,14 @@ void PrintTo(const CharacterRow& r, std::ostream* out) {
 }
 
 void GameDb::Create(const std::vector<CharacterRow>& rows, bool nullableNames) {
+  // A case that failed half-way may have left the table renamed away ("the database is away").
   if (engine_ == Engine::Postgres) {
     Exec("DROP TABLE IF EXISTS Character CASCADE");
+    Exec("DROP TABLE IF EXISTS CharacterAway CASCADE");
     Exec("DROP FUNCTION IF EXISTS refuse_update() CASCADE");
   } else {
     Exec("DROP TABLE IF EXISTS Character");
+    Exec("DROP TABLE IF EXISTS CharacterAway");
   }
   Exec(std::string("CREATE TABLE Character (Name VARCHAR(10) ") + (nullableNames ? "" : "NOT NULL PRIMARY KEY") +
        ", AccountID VARCHAR(10) NOT NULL, "

@@ -66,8 +66,11 @@ bool HandlePostedMessages(int timeoutMs) {
 }
 
 bool DeliverTimerTick(DWORD pid, UINT_PTR timerId, int timeoutMs) {
-    // The search has a second at least, also for a caller that does not wait for the answer.
-    HWND timers = TimerWindowOf(pid, timeoutMs > 1000 ? timeoutMs : 1000);
+    // The window is there for the program's whole life, but on a busy machine looking through every program's
+    // message-only windows can take seconds: the search gets the room of a slow step, also for a caller that does
+    // not wait for the answer (it ends as soon as the window is found).
+    const int kSearchMs = 30000;
+    HWND timers = TimerWindowOf(pid, timeoutMs > kSearchMs ? timeoutMs : kSearchMs);
     return timers && SendAndWait(timers, WM_TIMER, timerId, 0, timeoutMs);
 }
 
