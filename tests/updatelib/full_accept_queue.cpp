@@ -2,6 +2,8 @@
 
 #include <iphlpapi.h>
 
+#include <algorithm>
+
 namespace {
 
 // How long a connect may take on this machine before the queue counts as full.
@@ -85,6 +87,14 @@ void FullAcceptQueue::CloseFillers() {
   fillers_.clear();
 }
 
+bool FullAcceptQueue::IsFiller(SOCKET accepted) const {
+  sockaddr_in peer = {};
+  int length = sizeof peer;
+  if (getpeername(accepted, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return false;
+  const int port = ntohs(peer.sin_port);
+  return std::find(fillerPorts_.begin(), fillerPorts_.end(), port) != fillerPorts_.end();
+}
+
 int FullAcceptQueue::waitingConnects() const {
   ULONG size = 0;
   GetTcpTable(nullptr, &size, FALSE);
@@ -108,6 +118,17 @@ int FullAcceptQueue::waitingConnects() const {
 void FullAcceptQueue::Answer(const std::string& answer, DWORD delayMs) {
   // The queue's own connects never send anything; they go, and the queue makes room.
   CloseFillers();
+  // Taken out of the queue before Answer returns: a connect that came while they still filled it would be dropped,
+  // and the client's system would send it again only a second later, after a short connect time-out has passed.
+  while (WaitReadable(listener_, 0)) {
+    SOCKET queued = accept(listener_, nullptr, nullptr);
+    if (queued == INVALID_SOCKET) break;
+    if (!IsFiller(queued)) {
+      firstClient_ = queued;
+      break;
+    }
+    closesocket(queued);
+  }
   answer_ = answer;
   delayMs_ = delayMs;
   answering_ = CreateThread(nullptr, 0, &FullAcceptQueue::Serve, this, 0, &answeringThreadId_);
@@ -117,7 +138,9 @@ DWORD WINAPI FullAcceptQueue::Serve(void* argument) {
   FullAcceptQueue* self = static_cast<FullAcceptQueue*>(argument);
   const std::string& answer = self->answer_;
   while (!self->stopping_) {
-    SOCKET client = accept(self->listener_, nullptr, nullptr);
+    SOCKET client = self->firstClient_;
+    self->firstClient_ = INVALID_SOCKET;
+    if (client == INVALID_SOCKET) client = accept(self->listener_, nullptr, nullptr);
     if (client == INVALID_SOCKET) return 0;
     std::string request;
     const bool listening = ReadRequest(client, &request);

@@ -35,6 +35,7 @@ class FullAcceptQueue {
  private:
   static DWORD WINAPI Serve(void* self);
   void CloseFillers();
+  bool IsFiller(SOCKET accepted) const;
 
   SOCKET listener_ = INVALID_SOCKET;
   std::vector<SOCKET> fillers_;
@@ -43,6 +44,7 @@ class FullAcceptQueue {
   bool full_ = false;
   std::string answer_;
   DWORD delayMs_ = 0;
+  SOCKET firstClient_ = INVALID_SOCKET;  // a client's connect that came with the queue's own, served first
   HANDLE answering_ = nullptr;
   DWORD answeringThreadId_ = 0;
   std::atomic<bool> stopping_{false};

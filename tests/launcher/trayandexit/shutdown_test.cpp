@@ -46,6 +46,9 @@ TEST(Shutdown, CancelKeepsEverythingAndOkEndsEveryProgramEvenWithTheLogHeld) {
   // A copy of a configured program that the launcher does not start, and a second launcher of the same exe name.
   testkit::TempDir elsewhere;
   auto stray = launcherharness::StartFakeServer(elsewhere, "stray", "F2SDA.EXE", "title=stray\r\n");
+  // Shown before START, which notes it as present already: a window of a configured exe name that comes up later
+  // is taken by the search as that program's, here in place of the launcher's own f2sda.exe.
+  ASSERT_TRUE(windriver::WaitForVisibleWindow(stray->pid(), "stray", "", 30000));
   LauncherRun second("stavrun_sd2.exe");
   second.start();
   run.start();
