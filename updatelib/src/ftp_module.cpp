@@ -127,7 +127,7 @@ int CKVFtpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
   for (;;) {
     const BYTE* data = nullptr;
     DWORD read = 0;
-    const FtpSteps::Result received = steps->Read(&data, &read);
+    const FtpSteps::Result received = steps->Read(&data, &read, listedSize - progress.received());
     if (received == FtpSteps::kTimedOut) return FailTimedOut(*this, CAPTION_ERROR_KOREAN, TEXT_READ_ERROR);
     if (received == FtpSteps::kFailed)
       return FailStep(*this, steps->error(), steps->reply(), CAPTION_ERROR_KOREAN, TEXT_READ_ERROR);

@@ -48,7 +48,8 @@ FtpSteps::Result FtpSteps::Open(const char* path, DWORD flags) {
   return Do(kOpenStep);
 }
 
-FtpSteps::Result FtpSteps::Read(const BYTE** data, DWORD* size) {
+FtpSteps::Result FtpSteps::Read(const BYTE** data, DWORD* size, DWORD left) {
+  left_ = left;
   const Result result = Do(kReadStep);
   *data = block_.get();
   *size = result == kDone ? read_ : 0;
@@ -107,12 +108,14 @@ bool FtpSteps::Run(Step step) {
       pacer_ = ReadPacer(file_);
       return true;
     case kReadStep: {
-      // Where the connection cannot say what it holds, a small read keeps the wait short.
+      // Where the connection cannot say what it holds, a small read keeps the wait short. Once every
+      // listed byte is in, the read only looks for the end, and the connection is not asked what it
+      // holds: the question would start a wait for data that does not come (see ReadPacer).
       DWORD size = UPDATE_TRANSFER_CHUNK;
-      if (!pacer_.NextSize(&size)) size = UPDATE_TRANSFER_CHUNK;
+      if (left_ > 0 && !pacer_.NextSize(&size)) size = UPDATE_TRANSFER_CHUNK;
       read_ = 0;
       if (!InternetReadFile(file_, block_.get(), size, &read_)) return false;
-      pacer_.Read(read_);
+      pacer_.Read(read_, size);
       return true;
     }
     case kCloseStep: {

@@ -25,9 +25,9 @@ class FtpSteps : public ConnectAttempt {
   Result List(const char* path, DWORD flags, WIN32_FIND_DATAA* found);
   // Opens `path` for reading; the steps keep the file.
   Result Open(const char* path, DWORD flags);
-  // The next read of the open file, sized as the data comes (see ReadPacer): *data stays valid until
-  // the next step. No bytes means the end of the file.
-  Result Read(const BYTE** data, DWORD* size);
+  // The next read of the open file, sized as the data comes (see ReadPacer), with `left` bytes still
+  // expected: *data stays valid until the next step. No bytes means the end of the file.
+  Result Read(const BYTE** data, DWORD* size, DWORD left);
   // Closes the open file; the server's word on the transfer comes within the step.
   Result CloseFile();
   bool fileOpen() const { return file_ != nullptr; }
@@ -67,6 +67,7 @@ class FtpSteps : public ConnectAttempt {
   HINTERNET file_ = nullptr;
   ReadPacer pacer_;
   std::unique_ptr<BYTE[]> block_;
+  DWORD left_ = 0;
   DWORD read_ = 0;
   bool failed_ = false;
   bool finished_ = false;  // the caller's: the helper was told to end

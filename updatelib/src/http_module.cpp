@@ -94,7 +94,7 @@ int CKVHttpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
     if (!pacer.NextSize(&size)) return FailDownload(*this, pacer.error());
     DWORD read = 0;
     if (!InternetReadFile(request.get(), block.get(), size, &read)) return FailDownload(*this, GetLastError());
-    pacer.Read(read);
+    pacer.Read(read, size);
     if (read == 0) {
       progress.ReceivedNothing();
       // The server ended the body before its announced length.

@@ -114,6 +114,10 @@ bool ReadPacer::NextSize(DWORD* size) {
     *size = TRANSFER_BLOCK_SIZE;
     return true;
   }
+  if (handsOverWhatArrived_) {
+    *size = UPDATE_TRANSFER_CHUNK;
+    return true;
+  }
   DWORD available = 0;
   if (!InternetQueryDataAvailable(handle_, &available, 0, 0)) {
     error_ = GetLastError();
@@ -127,7 +131,8 @@ bool ReadPacer::NextSize(DWORD* size) {
   return true;
 }
 
-void ReadPacer::Read(DWORD bytes) {
+void ReadPacer::Read(DWORD bytes, DWORD asked) {
+  handsOverWhatArrived_ = bytes > 0 && bytes < asked;
   // The pace at which the data arrives: what the reads brought over the time since the read before
   // them, whatever this side did in between (the data gathers meanwhile). A single small read says
   // little (the first bytes come with the answer's head), so the pace is judged on a large block's

@@ -42,18 +42,23 @@ int FailDownload(CKVUpdateModule& module, DWORD code, const char* caption = null
 // the bytes, decides the speed. The callback and the cancel flag still see 4,096-byte chunks.
 #define TRANSFER_BLOCK_SIZE (256 * 1024)
 
-// How much each read of a download asks of the network. A read waits until it has all it asked for:
+// How much each read of a download asks of the network. A read may wait until it has all it asked for:
 // on a slow link a large read would hold back progress and cancel for seconds, while on a fast link
 // small reads cost their time per call. So a download first reads what has already arrived (the
 // connection says how much), goes over to large blocks without asking once a large block's worth
 // has come within a tenth of a second, and back as soon as the data slows down.
+// A connection whose reads hand over what has arrived (a read brought less than it asked for) is not
+// asked: besides its time, the question costs more on some network libraries. One that finds nothing
+// there yet waits for the data on a thread of its own, which holds the open FTP file until data or the
+// end comes; a file closed meanwhile is ended on that thread, which then reads the server's word on the
+// transfer in the middle of the session's next command and leaves that command a reply that is not its own.
 class ReadPacer {
  public:
   explicit ReadPacer(HINTERNET handle);
   // The size of the next read. False when the connection cannot say what it holds (error() tells why).
   bool NextSize(DWORD* size);
-  // The read brought `bytes`.
-  void Read(DWORD bytes);
+  // The read asked for `asked` bytes and brought `bytes`.
+  void Read(DWORD bytes, DWORD asked);
   DWORD error() const { return error_; }
 
  private:
@@ -63,6 +68,7 @@ class ReadPacer {
   double windowSeconds_ = 0;
   DWORD windowBytes_ = 0;
   bool largeBlocks_ = false;
+  bool handsOverWhatArrived_ = false;
   DWORD error_ = 0;
 };
 
