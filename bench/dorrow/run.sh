@@ -24,7 +24,10 @@ sizes=${SIZES:-${CHARACTERS:-100000 500000}}
 dsn=DorrowBenchFullSync
 reader_dsn=DorrowBenchReader
 db="$work/full-sync.db"
-window_ops=start,refresh,search,missing,batch,tick,batch_locked,tick_locked,batch_reading,tick_reading
+# Dorrow is started by each run of its window: the start is the first figure of the first kind of run. The runs
+# beside a client that reads the whole table come after every other, since they take by far the longest.
+window_ops=start,refresh,search,missing,batch,tick,batch_locked,tick_locked
+reading_ops=batch_reading,tick_reading
 
 # The copy is written to the disk before it is used: otherwise the program's first commit, which waits for the
 # file to be on the disk, would wait for the whole copy too.
@@ -80,8 +83,42 @@ window_figures() {  # prefix (build-size)
   operation_figures "$1" "auto-reset tick, rows without image: START to end" plain-tick
   operation_figures "$1" "Reset chars, another client locking the database 5 s" batch_locked
   operation_figures "$1" "auto-reset tick, another client locking the database 5 s" tick_locked
+}
+reading_figures() {  # prefix (build-size)
   operation_figures "$1" "Reset chars, another client reading the whole table" batch_reading
   operation_figures "$1" "auto-reset tick, another client reading the whole table" tick_reading
+}
+# Both builds' figures of a kind, under a heading.
+figures_of() {  # kind characters heading
+  echo
+  echo "Dorrow, $2 characters with a $image_bytes-byte inventory image a row, full sync$3; medians of $runs runs [runs]"
+  echo "this build:"
+  "$1" "now-$2"
+  if [ "${#builds[@]}" -gt 1 ]; then
+    echo "before ($KIT_BENCH_DORROW_BEFORE):"
+    "$1" "before-$2"
+  fi
+}
+# Every operation of a kind of run ended as it should, in every run (this build's).
+ended_goal() {  # characters kind text
+  local failed
+  failed=$(sort -u "$work/failed-$1-$2" | wc -l)
+  printf '  goal: Dorrow at %s: %s in every run: %s (%s of %s runs failed)\n' \
+    "$(thousands "$1")" "$3" "$([ "$failed" = 0 ] && echo met || echo "NOT met")" "$failed" "$runs"
+}
+# Runs Dorrow's window through operations on the image table, keeping their figures; a run in which one did not
+# end as it should is named in $work/failed-CHARACTERS-KIND.
+window_run() {  # build characters run kind operations
+  local line
+  use_table image
+  line=$(wine_program dorrow_window_ops.exe "$dsn" "${exe[$1]}" "${5#start,}" "$reader_dsn") || true
+  echo "$2, run $3, $1: ${line:-failed}" >&2
+  # shellcheck disable=SC2046
+  keep_operations "$1-$2" "$line" $(tr , ' ' <<<"$5")
+  if [ "$(field "$line" done)" != yes ]; then
+    echo "$2, run $3, $1: an operation did not end as it should" >&2
+    [ "$1" != now ] || echo "run $3" >>"$work/failed-$2-$4"
+  fi
 }
 # The window must never leave the operator waiting longer: held against the longest of every run.
 largest() { grep -E '^[0-9.]+$' "$1" | sort -g | tail -n 1; }
@@ -98,7 +135,8 @@ for characters in $sizes; do
   mv "$db" "$work/image.db"
   wine_program dorrow_benchtable.exe "$dsn" 0 "$characters"
   mv "$db" "$work/plain.db"
-  : >"$work/failed-$characters"
+  : >"$work/failed-$characters-window"
+  : >"$work/failed-$characters-reading"
   for ((i = 1; i <= runs; i++)); do
     for pass in tick batch; do
       use_table image
@@ -110,40 +148,21 @@ for characters in $sizes; do
     echo "$characters, run $i, library search: ${line:-failed}" >&2
     keep "library-$characters-search" "$line" read search
     for build in "${builds[@]}"; do
-      use_table image
-      # Dorrow is started by the run itself: its start is the run's first figure.
-      line=$(wine_program dorrow_window_ops.exe "$dsn" "${exe[$build]}" "${window_ops#start,}" "$reader_dsn") || true
-      echo "$characters, run $i, $build: ${line:-failed}" >&2
-      keep_operations "$build-$characters" "$line" ${window_ops//,/ }
-      if [ "$(field "$line" done)" != yes ]; then
-        echo "$characters, run $i, $build: an operation did not end as it should" >&2
-        [ "$build" != now ] || echo "run $i" >>"$work/failed-$characters"
-      fi
+      window_run "$build" "$characters" "$i" window "$window_ops"
       use_table plain
       line=$(wine_program dorrow_window_ops.exe "$dsn" "${exe[$build]}" tick) || true
       echo "$characters, run $i, $build, rows without image: ${line:-failed}" >&2
       keep_operations "$build-$characters-plain" "$line" tick
       if [ "$(field "$line" done)" != yes ]; then
         echo "$characters, run $i, $build: the tick left characters to reset or clear" >&2
-        [ "$build" != now ] || echo "run $i" >>"$work/failed-$characters"
+        [ "$build" != now ] || echo "run $i" >>"$work/failed-$characters-window"
       fi
     done
   done
-  rm -f "$work/image.db" "$work/plain.db" "$db" "$db-journal"
 
-  echo
-  echo "Dorrow, $characters characters with a $image_bytes-byte inventory image a row, full sync; medians of" \
-    "$runs runs [runs]"
-  echo "this build:"
-  window_figures "now-$characters"
-  if [ "${#builds[@]}" -gt 1 ]; then
-    echo "before ($KIT_BENCH_DORROW_BEFORE):"
-    window_figures "before-$characters"
-  fi
+  figures_of window_figures "$characters" ""
   n=$(thousands "$characters")
-  failed=$(sort -u "$work/failed-$characters" | wc -l)
-  printf '  goal: Dorrow at %s: every operation ends as it should in every run: %s (%s of %s runs failed)\n' "$n" \
-    "$([ "$failed" = 0 ] && echo met || echo "NOT met")" "$failed" "$runs"
+  ended_goal "$characters" window "every operation ends as it should"
   [ "$characters" != 100000 ] ||
     goal "Dorrow at $n: start, list filled and window answering: < 3 s" "$(figure_median "$work/now-$characters-start")" \
       "<" 3
@@ -163,6 +182,14 @@ for characters in $sizes; do
   unanswered_goal "$characters" "tick, rows without image" plain-tick
   unanswered_goal "$characters" "Reset chars, database locked 5 s by another client" batch_locked
   unanswered_goal "$characters" "tick, database locked 5 s by another client" tick_locked
+
+  for ((i = 1; i <= runs; i++)); do
+    for build in "${builds[@]}"; do window_run "$build" "$characters" "$i" reading "$reading_ops"; done
+  done
+  rm -f "$work/image.db" "$work/plain.db" "$db" "$db-journal"
+
+  figures_of reading_figures "$characters" ", another client reading the whole table"
+  ended_goal "$characters" reading "Reset chars and the tick beside a reader of the whole table end as they should"
   unanswered_goal "$characters" "Reset chars, another client reading the whole table" batch_reading
   unanswered_goal "$characters" "tick, another client reading the whole table" tick_reading
 done
