@@ -1,6 +1,6 @@
 #pragma once
-// The benchmarks' table Character: 100,000 characters by default, every tenth eligible for an auto-reset (level
-// 350, money 5000) and for the batch reset at level 300, every twentieth holding a player-kill state to clear,
+// The benchmarks' table Character: 100,000 characters by default (500,000 too), every tenth eligible for an auto-reset
+// (level 350, money 5000) and for the batch reset at level 300, every twentieth holding a player-kill state to clear,
 // half of those among the eligible. Each row can carry an inventory image, as the game's rows do.
 #include <string>
 
@@ -20,5 +20,7 @@ void BuildCharacterTable(odbc::Command& c, int rows, int imageBytes);
 
 // Names of characters spread over the list (of the default size or more), for the search.
 const char* const kSearchedNames[] = {"c7", "c12345", "c50000", "c77777", "c99999"};
+// A name of a character that the table does not hold, for the search that finds nothing.
+const char* const kMissingName = "nobodyhere";
 
 }  // namespace dorrowbench
