@@ -34,7 +34,7 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 started=$(date +%s%N)
 started_clock=$(date +%T.%3N)
-/usr/lib/wine/wine64 "$@" >"$out" 2>&1 </dev/null &
+"$here/cmake/wine-loader.sh" "$@" >"$out" 2>&1 </dev/null &
 program=$!
 tail -s 0.1 -n +1 -f --pid="$program" "$out" &
 follower=$!

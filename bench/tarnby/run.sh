@@ -24,7 +24,7 @@ warehouses=${WAREHOUSES:-100000}
 copies=${COPY_PERCENT:-1}
 runs=${RUNS:-${KIT_BENCH_RUNS:-5}}
 read_options=${READ_OPTIONS-StepAPI=1}
-wine=/usr/lib/wine/wine64
+wine="$root/cmake/wine-loader.sh"
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -15,12 +15,12 @@ kit_run_gui() {
   done
   shift
   if [ "${KIT_USE_DISPLAY:-0}" = 1 ]; then
-    (cd "$dir" && /usr/lib/wine/wine64 "$exe" "${args[@]}")
+    (cd "$dir" && "$KIT_ROOT/cmake/wine-loader.sh" "$exe" "${args[@]}")
     return
   fi
-  (cd "$dir" && /usr/lib/wine/wine64 "$exe" "${args[@]}") &
+  (cd "$dir" && "$KIT_ROOT/cmake/wine-loader.sh" "$exe" "${args[@]}") &
   local pid=$! status=0
-  /usr/lib/wine/wine64 "$KIT_ROOT/build/x86_64/bin/waitwindow.exe" "${KIT_SHOT_TIMEOUT:-120}" "$@" </dev/null ||
+  "$KIT_ROOT/cmake/wine-loader.sh" "$KIT_ROOT/build/x86_64/bin/waitwindow.exe" "${KIT_SHOT_TIMEOUT:-120}" "$@" </dev/null ||
     status=$?
   local shot="$KIT_SAMPLE/$(basename "$exe" .exe).png"
   import -window root "$shot" && echo "screenshot: $shot"

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$KIT_SAMPLE/tarnby"
 status=0
-/usr/lib/wine/wine64 tarnby.exe </dev/null || status=$?
+"$KIT_ROOT/cmake/wine-loader.sh" tarnby.exe </dev/null || status=$?
 echo "tarnby ended with status $status"
 if [ -f tarnby.log ]; then
   echo "== tarnby.log"

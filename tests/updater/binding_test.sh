@@ -5,6 +5,7 @@
 # usage: binding_test.sh OBJDUMP drevan.exe pallix.dll LACKING_DIR/pallix.dll LACKING_NAME
 set -euo pipefail
 objdump=$1 drevan=$2 pallix=$3 lacking=$4 lacking_name=$5
+loader="$(cd "$(dirname "$0")/../.." && pwd)/cmake/wine-loader.sh"
 status=0
 fail() {
   echo "$*"
@@ -56,7 +57,7 @@ done
 work=$(mktemp -d "${KIT_TESTENV:-/tmp}/tmp/binding.XXXXXX" 2>/dev/null || mktemp -d)
 cp "$drevan" "$lacking" "$work/"
 printf '[UPDATE_DATA]\r\nVersion=1.00.00\r\n' >"$work/kv_update.ini"
-(cd "$work" && exec env WINEDEBUG=warn+module /usr/lib/wine/wine64 drevan.exe "<x><1><><0><><>" \
+(cd "$work" && exec env WINEDEBUG=warn+module "$loader" drevan.exe "<x><1><><0><><>" \
   </dev/null >/dev/null 2>"$work/loader.log") &
 pid=$!
 for _ in $(seq 150); do
