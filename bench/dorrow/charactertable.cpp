@@ -2,13 +2,11 @@
 
 namespace dorrowbench {
 
-namespace {
 void Exec(odbc::Command& c, const std::string& sql) {
   c.SetCommandText(sql);
   c.Execute();
   c.Close();
 }
-}  // namespace
 
 void BuildCharacterTable(odbc::Command& c, int rows, int imageBytes) {
   Exec(c, "DROP TABLE IF EXISTS Character");

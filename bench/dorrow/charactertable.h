@@ -14,6 +14,9 @@ const int kDefaultRows = 100000;
 const int kLevel = 300;
 const int kGold = 1000;
 
+// Runs one statement that gives no rows through the command.
+void Exec(odbc::Command& c, const std::string& sql);
+
 // Drops and builds table Character anew through the command's connection with that many rows, each with an
 // inventory image of imageBytes (none when 0: rows of about 50 bytes).
 void BuildCharacterTable(odbc::Command& c, int rows, int imageBytes);

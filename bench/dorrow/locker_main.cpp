@@ -11,19 +11,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "charactertable.h"
 #include "command.h"
 #include "connection.h"
 #include "environment.h"
-
-namespace {
-
-void Exec(odbc::Command& c, const std::string& sql) {
-  c.SetCommandText(sql);
-  c.Execute();
-  c.Close();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -37,17 +28,17 @@ int main(int argc, char** argv) {
     odbc::Connection connection(env);
     connection.ConnectDataSource(argv[1], "", "");
     odbc::Command c(connection);
-    Exec(c, "BEGIN EXCLUSIVE");
+    dorrowbench::Exec(c, "BEGIN EXCLUSIVE");
     HANDLE file = CreateFileA(signal.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       std::fprintf(stderr, "dorrow_bench_locker: cannot write %s\n", signal.c_str());
-      Exec(c, "ROLLBACK");
+      dorrowbench::Exec(c, "ROLLBACK");
       return 1;
     }
     CloseHandle(file);
     // How long the other client keeps the lock: the time the bench puts the program through.
     Sleep(heldMs);
-    Exec(c, "COMMIT");
+    dorrowbench::Exec(c, "COMMIT");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "dorrow_bench_locker: %s\n", e.what());
     return 1;

@@ -62,12 +62,6 @@ long long Count(odbc::Command& c, const std::string& where) {
   return n;
 }
 
-void Exec(odbc::Command& c, const std::string& sql) {
-  c.SetCommandText(sql);
-  c.Execute();
-  c.Close();
-}
-
 // Characters the tick should have reset or cleared and did not.
 std::string TickLeftOver() {
   return "(cLevel >= " + std::to_string(dorrowbench::kLevel) + " AND Money >= " + std::to_string(dorrowbench::kGold) +
@@ -173,7 +167,7 @@ int main(int argc, char** argv) {
       done = done && Count(c, "cLevel >= " + std::to_string(dorrowbench::kLevel)) == 0;
       // Back as the table was built, so that what follows has the same characters to reset: the batch took every
       // eligible character, and only those, to level 1.
-      Exec(c, "UPDATE Character SET cLevel = 350, Experience = 123456 WHERE cLevel = 1");
+      dorrowbench::Exec(c, "UPDATE Character SET cLevel = 350, Experience = 123456 WHERE cLevel = 1");
     };
     auto tick = [&](const std::string& op) {
       const dorrowbench::ClickOutcome outcome = clicked(op, startButton);
@@ -196,8 +190,8 @@ int main(int argc, char** argv) {
       done = done && Count(c, TickLeftOver()) == 0;
       // Back as the table was built: the tick took every eligible character to level 1 with 1000 of its 5000
       // money, and cleared every player-kill state.
-      Exec(c, "UPDATE Character SET cLevel = 350, Experience = 123456, Money = 5000 WHERE cLevel = 1");
-      Exec(c, "UPDATE Character SET pkLevel = 1, pkTime = 600 WHERE pkTime = -100");
+      dorrowbench::Exec(c, "UPDATE Character SET cLevel = 350, Experience = 123456, Money = 5000 WHERE cLevel = 1");
+      dorrowbench::Exec(c, "UPDATE Character SET pkLevel = 1, pkTime = 600 WHERE pkTime = -100");
     };
     auto besideClient = [&](const std::string& op) {
       if (BaseOf(op) == "batch")
