@@ -54,6 +54,10 @@ class FtpLogin : public ConnectAttempt {
 
 }  // namespace
 
+ConnectAttempt::Bounds LoginBounds(const NetworkTimeouts& timeouts) {
+  return {timeouts.connectMs, FTP_LOGIN_ANSWERS * timeouts.receiveMs};
+}
+
 HINTERNET LoginWithin(HINTERNET root, const char* host, WORD port, const char* user, const char* password,
                       const ConnectAttempt::Bounds& bounds, ConnectAttempt*& abandoned, DWORD* error, char* reply,
                       size_t replySize) {

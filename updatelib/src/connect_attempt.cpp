@@ -61,6 +61,7 @@ ConnectAttempt::Outcome ConnectAttempt::Run(ConnectAttempt* attempt, const Serve
                                             ConnectAttempt*& abandoned, DWORD* error) {
   *error = 0;
   const ULONGLONG start = GetTickCount64();
+  attempt->attemptStart_ = start;
   if (abandoned) {
     if (!abandoned->WaitForEnd(bounds.connectMs)) {
       *error = ERROR_INTERNET_TIMEOUT;
@@ -172,7 +173,10 @@ void ConnectAttempt::NoteStatus(DWORD status) {
 
 DWORD ConnectAttempt::RemainingMs(const Bounds& bounds) {
   EnterCriticalSection(&lock_);
-  const DWORD bound = connecting_ ? bounds.connectMs : bounds.afterConnectMs;
+  ULONGLONG bound = connecting_ ? bounds.connectMs : bounds.afterConnectMs;
+  // A server reached quickly leaves the rest of the connect time to what follows.
+  const ULONGLONG reachedAfter = phaseStart_ - attemptStart_;
+  if (!connecting_ && bound != INFINITE && reachedAfter < bounds.connectMs) bound += bounds.connectMs - reachedAfter;
   const ULONGLONG elapsed = GetTickCount64() - phaseStart_;
   LeaveCriticalSection(&lock_);
   if (bound == INFINITE) return INFINITE;

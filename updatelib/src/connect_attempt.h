@@ -9,8 +9,9 @@
 // library's own documentation calls its connect time-out unreliable. So the call runs on a helper
 // thread, and the caller waits for it phase by phase: at most the connect time-out until the library
 // reports that it has reached the server (a connect it begins later is bounded anew), then at most the
-// time given for the rest. A call waited for no longer is given up on: the caller goes on with
-// ERROR_INTERNET_TIMEOUT, and the call is left to end by itself.
+// time given for the rest, with what reaching the server left unused of the connect time-out. A call
+// waited for no longer is given up on: the caller goes on with ERROR_INTERNET_TIMEOUT, and the call is
+// left to end by itself.
 //
 // Closing a handle from another thread is the documented way to cancel a blocking call, but it is not
 // used: Wine does not end a blocked connect that way (the call goes on until the system gives up) and,
@@ -32,8 +33,10 @@
 class ConnectAttempt {
  public:
   struct Bounds {
-    DWORD connectMs;       // from the start, and from each later connect, until the server is reached
-    DWORD afterConnectMs;  // from then on to the end of the call; INFINITE leaves it to the library
+    DWORD connectMs;  // from the start, and from each later connect, until the server is reached
+    // From then on to the end of the call, with what the attempt left unused of connectMs since its
+    // start; INFINITE leaves it to the library.
+    DWORD afterConnectMs;
   };
 
   // The server the call talks to; no host when the network library goes through a proxy, which the
@@ -107,6 +110,7 @@ class ConnectAttempt {
   HANDLE phaseChanged_ = nullptr;  // also set when the call has ended in time
   HMODULE library_ = nullptr;
   // Under lock_:
+  ULONGLONG attemptStart_ = 0;  // when Run began, the waits before the call included
   bool connecting_ = true;
   ULONGLONG phaseStart_ = 0;
   bool ended_ = false;

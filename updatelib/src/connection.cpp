@@ -61,10 +61,8 @@ int ConnectModule(CKVUpdateModule& module, HINTERNET& connection, const Transpor
   char reply[UPDATE_TEXT_SIZE] = "";
   const bool ftp = transport.service == INTERNET_SERVICE_FTP;
   if (ftp) {
-    // Reaching the server gets the connect time, the rest of the login the receive time.
-    const ConnectAttempt::Bounds bounds = {timeouts.connectMs, timeouts.receiveMs};
     connection = LoginWithin(internet, address, port, ModuleAccess::UserName(module), ModuleAccess::Password(module),
-                             bounds, AbandonedAttemptOf(&module), &error, reply, sizeof reply);
+                             LoginBounds(timeouts), AbandonedAttemptOf(&module), &error, reply, sizeof reply);
   } else {
     // An HTTP connect only names the server; requests talk to it.
     connection = InternetConnectA(internet, address, port, ModuleAccess::UserName(module),
