@@ -63,7 +63,7 @@ ConnectAttempt::Outcome ConnectAttempt::Run(ConnectAttempt* attempt, const Serve
   const ULONGLONG start = GetTickCount64();
   attempt->attemptStart_ = start;
   if (abandoned) {
-    if (!abandoned->WaitForEnd(bounds.connectMs)) {
+    if (!abandoned->WaitForEnd(abandoned->WorthWaitingFor() ? bounds.connectMs : 0)) {
       *error = ERROR_INTERNET_TIMEOUT;
       return kNotBegun;
     }
@@ -96,10 +96,16 @@ ConnectAttempt::Outcome ConnectAttempt::Run(ConnectAttempt* attempt, const Serve
     WaitForSingleObject(attempt->phaseChanged_, remaining);
   }
   if (!attempt->GiveUp()) return kEnded;
-  InterlockedIncrement(&attempt->references_);
-  abandoned = attempt;
+  KeepAbandoned(attempt, abandoned);
   *error = ERROR_INTERNET_TIMEOUT;
   return kGivenUp;
+}
+
+void ConnectAttempt::KeepAbandoned(ConnectAttempt* attempt, ConnectAttempt*& abandoned) {
+  InterlockedIncrement(&attempt->references_);
+  // One there before runs on by itself.
+  Release(abandoned);
+  abandoned = attempt;
 }
 
 bool ConnectAttempt::GiveUp() { return InterlockedCompareExchange(&state_, kAbandoned, kRunning) == kRunning; }

@@ -21,8 +21,9 @@
 // an HTTP request) is closed by its own thread once the network library lets go of it, and the
 // module's handles above it, should the module close them meanwhile, are handed over to that thread
 // and closed there after it, parent last. A module keeps at most one such call: its next attempt
-// first waits for it, within its own connect time-out, and fails without touching the network when
-// it has not ended. The thread keeps this library loaded until it has ended.
+// first waits for it (within its own connect time-out, or not at all when the call is not worth
+// waiting for) and fails without touching the network when it has not ended. The thread keeps this
+// library loaded until it has ended.
 //
 // A call given up on must not go on to talk to the server: once its connect went through it would
 // send its request or log in, beside the caller's next attempt. A connect that the network library has
@@ -64,6 +65,9 @@ class ConnectAttempt {
   // Closes a module's handle, or hands it over to the abandoned attempt while that still uses it.
   static void CloseModuleHandle(ConnectAttempt* abandoned, HINTERNET& handle);
 
+  // Makes a call given up on the module's abandoned attempt, in place of one there before.
+  static void KeepAbandoned(ConnectAttempt* attempt, ConnectAttempt*& abandoned);
+
   // Lets go of a reference: the caller's, or a module's slot at the module's end. The call runs on.
   static void Release(ConnectAttempt* attempt);
 
@@ -78,6 +82,9 @@ class ConnectAttempt {
   virtual void Call() = 0;
   // On the helper thread, when it ends after being given up on: closes what the call made.
   virtual void CloseOwnHandles() = 0;
+  // Whether the module's next attempt waits for this call, given up on, to end (within its connect
+  // time-out) before it fails; false makes it fail at once.
+  virtual bool WorthWaitingFor() const { return true; }
 
   static const DWORD_PTR kStatusContext = 1;
   static void CALLBACK OnStatus(HINTERNET handle, DWORD_PTR context, DWORD status, void* info, DWORD infoLength);

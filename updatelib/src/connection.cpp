@@ -1,5 +1,5 @@
 // Opening and closing a module's handles of the network library; both transports connect this way.
-#include "abandoned_attempts.h"
+#include "module_side.h"
 #include "bounded_login.h"
 #include "connect_attempt.h"
 #include "last_error.h"
@@ -79,11 +79,13 @@ int ConnectModule(CKVUpdateModule& module, HINTERNET& connection, const Transpor
   }
   SetTimeouts(connection, timeouts);
   state = CONNECT_STATE_CONNECTED;
+  SessionLostOf(&module) = false;
   return 1;
 }
 
 void DisconnectModule(CKVUpdateModule& module, HINTERNET& connection) {
   ModuleAccess::ConnectState(module) = CONNECT_STATE_DISCONNECTED;
+  SessionLostOf(&module) = false;
   ConnectAttempt* abandoned = AbandonedAttemptOf(&module);
   ConnectAttempt::CloseModuleHandle(abandoned, connection);
   ConnectAttempt::CloseModuleHandle(abandoned, ModuleAccess::Internet(module));

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "module_side.h"
 #include "last_error.h"
 #include "local_paths.h"
 #include "messages.h"
@@ -70,6 +71,19 @@ int CKVHttpUpdateModule::StartUpdate(UPDATE_CALLBACK_FUNC callback, char* versio
   return StartModuleUpdate(*this, callback, versionFile, kHttpTransport);
 }
 
+namespace {
+
+// What the module of the last check gave up on and still runs: each check makes a module of its own,
+// and one check after another against a server that stops answering keeps at most one such attempt.
+ConnectAttempt* volatile checkLeftover = nullptr;
+
+ConnectAttempt* ExchangeCheckLeftover(ConnectAttempt* attempt) {
+  return static_cast<ConnectAttempt*>(
+      InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&checkLeftover), attempt));
+}
+
+}  // namespace
+
 extern "C" int AU_CHECKUPDATE(int protocol, char* host, WORD port, char* user, char* password, char* versionFile) {
   CKVUpdateModule* module = nullptr;
   if (protocol == UPDATE_PROTOCOL_FTP)
@@ -79,6 +93,7 @@ extern "C" int AU_CHECKUPDATE(int protocol, char* host, WORD port, char* user, c
   else
     return 0;
   if (!module) return 0;
+  GiveAbandonedAttempt(module, ExchangeCheckLeftover(nullptr));
 
   int result = 0;
   if (!module->Connect(host, port, user, password)) {
@@ -88,6 +103,7 @@ extern "C" int AU_CHECKUPDATE(int protocol, char* host, WORD port, char* user, c
     result = module->DoUpdateFiles(versionFile && *versionFile ? versionFile : defaultName) ? 1 : 0;
   }
   module->Disconnect();
+  ConnectAttempt::Release(ExchangeCheckLeftover(TakeAbandonedAttempt(module)));
   delete module;
   return result;
 }
