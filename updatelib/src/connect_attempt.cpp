@@ -1,8 +1,10 @@
+#include "server_reach.h"
+// After Winsock's headers, which must come before <windows.h>.
 #include "connect_attempt.h"
 
-#include <vector>
+#include <ws2tcpip.h>
 
-#include "server_reach.h"
+#include <vector>
 
 namespace {
 
@@ -73,7 +75,8 @@ ConnectAttempt::Outcome ConnectAttempt::Run(ConnectAttempt* attempt, const Serve
   if (server.host) {
     const ULONGLONG elapsed = GetTickCount64() - start;
     const DWORD left = elapsed >= bounds.connectMs ? 0 : static_cast<DWORD>(bounds.connectMs - elapsed);
-    switch (ReachServer(server.host, server.port, left)) {
+    char reached[NI_MAXHOST] = "";
+    switch (ReachServer(server.host, server.port, left, reached, sizeof reached)) {
       case Reach::kTimedOut:
         *error = ERROR_INTERNET_TIMEOUT;
         return kNotBegun;
@@ -81,6 +84,8 @@ ConnectAttempt::Outcome ConnectAttempt::Run(ConnectAttempt* attempt, const Serve
         *error = ERROR_INTERNET_CANNOT_CONNECT;
         return kNotBegun;
       case Reach::kReached:
+        if (reached[0]) attempt->Reached(reached);
+        break;
       case Reach::kUnknown:
         break;
     }

@@ -30,7 +30,9 @@
 // begun cannot be called back, so an attempt first reaches the server by a connect of its own, bounded
 // and closed cleanly (ReachServer), and starts the call only once the server has taken that one. What
 // is then given up on is a call whose connect lagged behind a server that had just answered, or whose
-// server went quiet after the connect.
+// server went quiet after the connect. A call that may connect to a server's address rather than to its
+// name is handed the address that answered (an FTP login does so; an HTTP request keeps the name, which
+// it sends to the server): the network library may try only the name's first address.
 class ConnectAttempt {
  public:
   struct Bounds {
@@ -82,6 +84,9 @@ class ConnectAttempt {
   virtual void Call() = 0;
   // On the helper thread, when it ends after being given up on: closes what the call made.
   virtual void CloseOwnHandles() = 0;
+  // Before the call starts: the address of the server that answered the attempt's own connect, in
+  // numeric form. A call that connects may take it in place of the server's name.
+  virtual void Reached(const char* /*address*/) {}
   // Whether the module's next attempt waits for this call, given up on, to end (within its connect
   // time-out) before it fails; false makes it fail at once.
   virtual bool WorthWaitingFor() const { return true; }
