@@ -51,18 +51,22 @@ struct StoppedServer {
   bool endsWhenTheServerGoes;
 };
 
-std::unique_ptr<CKVUpdateModule> ListeningModule(testkit::TestServer::Kind kind) {
-  if (kind == testkit::TestServer::Ftp) {
-    auto probe = std::make_unique<FtpProbe>();
-    probe->listen();
-    return probe;
+// An installation with the time-outs above, and a file of 100,000 bytes on the server.
+class GivenUpStepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EventLog::instance().reset();
+    install.setLocalVersion("1.00.00");
+    SetTimeouts();
+    install.serverFile("1/a.dat", Pattern(100000, 5));
   }
-  auto probe = std::make_unique<HttpProbe>();
-  probe->listen();
-  return probe;
-}
+  void TearDown() override { EventLog::instance().reset(); }
 
-TEST(GivenUpStepTest, RepeatedGiveUpsLeaveAtMostOneSessionWaiting) {
+  Installation install;
+  BoxWatcher boxes;
+};
+
+TEST_F(GivenUpStepTest, RepeatedGiveUpsLeaveAtMostOneSessionWaiting) {
   const std::vector<StoppedServer> servers = {
       {"FTP, silent after the login", testkit::TestServer::Ftp, {"--mute", "ALL"}, true},
       {"FTP, silent at LIST", testkit::TestServer::Ftp, {"--mute", "LIST"}, true},
@@ -73,14 +77,9 @@ TEST(GivenUpStepTest, RepeatedGiveUpsLeaveAtMostOneSessionWaiting) {
   };
   for (const StoppedServer& s : servers) {
     EventLog::instance().reset();
-    Installation install;
-    BoxWatcher boxes;
-    install.setLocalVersion("1.00.00");
-    SetTimeouts();
-    install.serverFile("1/a.dat", Pattern(100000, 5));
     auto server = std::make_unique<testkit::TestServer>(s.kind, install.serverDir(), "kit", "kit", s.options);
     const size_t libraryThreadsBefore = LibraryThreadsRunning();
-    auto module = ListeningModule(s.kind);
+    auto module = ListeningModule(s.kind == testkit::TestServer::Ftp);
     ASSERT_EQ(1, module->Connect(Text("127.0.0.1"), static_cast<WORD>(server->port()), Text("kit"), Text("kit")))
         << s.what;
 
@@ -114,20 +113,13 @@ TEST(GivenUpStepTest, RepeatedGiveUpsLeaveAtMostOneSessionWaiting) {
           << s.what << ": the session given up on did not end once its server went";
     }
   }
-  EventLog::instance().reset();
 }
 
 // A session whose step was given up on is not used again. While its step still runs, the next download
 // fails at once; once it has ended (its server went), the next download logs in anew, also after a
 // login that failed meanwhile. The module keeps its one address; a relay there passes it on to the
 // server of the moment.
-TEST(GivenUpStepTest, TheDownloadAfterTheGivenUpStepHasEndedLogsInAnew) {
-  EventLog::instance().reset();
-  Installation install;
-  BoxWatcher boxes;
-  install.setLocalVersion("1.00.00");
-  SetTimeouts();
-  install.serverFile("1/a.dat", Pattern(100000, 5));
+TEST_F(GivenUpStepTest, TheDownloadAfterTheGivenUpStepHasEndedLogsInAnew) {
   install.serverFile("b.dat", "the next file");
   auto stalling = std::make_unique<testkit::TestServer>(testkit::TestServer::Ftp, install.serverDir(), "kit", "kit",
                                                         std::vector<std::string>{"--stall", "1/a.dat=30000"});
@@ -160,16 +152,11 @@ TEST(GivenUpStepTest, TheDownloadAfterTheGivenUpStepHasEndedLogsInAnew) {
   EXPECT_EQ(std::vector<int>({UPDATE_EVENT_FILE_BEGIN, UPDATE_EVENT_FILE_PROGRESS, UPDATE_EVENT_FILE_DONE}),
             EventLog::instance().codes());
   module.Disconnect();
-  EventLog::instance().reset();
 }
 
 // The same by another road: each update check makes a module of its own, and what one check gave up on
 // still counts for the next, which fails at once ("can't connect to update server") while it runs.
-TEST(GivenUpStepTest, RepeatedUpdateChecksLeaveAtMostOneSessionWaiting) {
-  Installation install;
-  BoxWatcher boxes;
-  install.setLocalVersion("1.00.00");
-  SetTimeouts();
+TEST_F(GivenUpStepTest, RepeatedUpdateChecksLeaveAtMostOneSessionWaiting) {
   install.serverFile("kv_version.dat", "\"1.00.01\"\r\n");
   testkit::TestServer server(testkit::TestServer::Ftp, install.serverDir(), "kit", "kit", {"--no-data-connection"});
   const size_t libraryThreadsBefore = LibraryThreadsRunning();

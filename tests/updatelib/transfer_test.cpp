@@ -320,18 +320,6 @@ TEST_P(TransferTest, OnASlowLinkProgressAndCancelStayLive) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
-// A module whose events go to the log, not yet connected.
-std::unique_ptr<CKVUpdateModule> ListeningModule(bool ftp) {
-  if (ftp) {
-    auto probe = std::make_unique<FtpProbe>();
-    probe->listen();
-    return probe;
-  }
-  auto probe = std::make_unique<HttpProbe>();
-  probe->listen();
-  return probe;
-}
-
 void SetTimeouts(const char* milliseconds) {
   for (const char* key : {"ConnectTimeoutMs", "SendTimeoutMs", "ReceiveTimeoutMs"})
     WritePrivateProfileStringA("UPDATE_DATA", key, milliseconds, ".\\kv_update.ini");

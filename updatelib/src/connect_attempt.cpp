@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "library_thread.h"
+
 namespace {
 
 // The attempt whose call this thread runs, for the library's status callbacks, which come on the
@@ -121,15 +123,11 @@ bool ConnectAttempt::Start(DWORD* error) {
     *error = GetLastError();
     return false;
   }
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&ConnectAttempt::Thread),
-                     &library_);
   InterlockedIncrement(&references_);
-  thread_ = CreateThread(nullptr, 0, &ConnectAttempt::Thread, this, 0, nullptr);
+  thread_ = StartThreadHoldingLibrary(&ConnectAttempt::Thread, this, &library_);
   if (thread_) return true;
   *error = GetLastError();
   InterlockedDecrement(&references_);
-  if (library_) FreeLibrary(library_);
-  library_ = nullptr;
   return false;
 }
 

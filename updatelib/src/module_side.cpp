@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "library_thread.h"
+
 namespace {
 
 struct ModuleSide {
@@ -9,47 +11,34 @@ struct ModuleSide {
   bool sessionLost = false;
 };
 
-class SideTable {
- public:
-  SideTable() { InitializeCriticalSection(&lock_); }
-  ~SideTable() { DeleteCriticalSection(&lock_); }
-  SideTable(const SideTable&) = delete;
-  SideTable& operator=(const SideTable&) = delete;
+Lock sidesLock;
+// A map's entries stay in place while others come and go.
+std::map<const CKVUpdateModule*, ModuleSide> sides;
 
-  ModuleSide& Of(const CKVUpdateModule* module) {
-    EnterCriticalSection(&lock_);
-    // A map's entries stay in place while others come and go.
-    ModuleSide& side = sides_[module];
-    LeaveCriticalSection(&lock_);
-    return side;
-  }
-
-  ConnectAttempt* Remove(const CKVUpdateModule* module) {
-    ConnectAttempt* attempt = nullptr;
-    EnterCriticalSection(&lock_);
-    auto found = sides_.find(module);
-    if (found != sides_.end()) {
-      attempt = found->second.abandoned;
-      sides_.erase(found);
-    }
-    LeaveCriticalSection(&lock_);
-    return attempt;
-  }
-
- private:
-  CRITICAL_SECTION lock_;
-  std::map<const CKVUpdateModule*, ModuleSide> sides_;
-};
-
-SideTable sideTable;
+ModuleSide& SideOf(const CKVUpdateModule* module) {
+  sidesLock.Enter();
+  ModuleSide& side = sides[module];
+  sidesLock.Leave();
+  return side;
+}
 
 }  // namespace
 
-ConnectAttempt*& AbandonedAttemptOf(const CKVUpdateModule* module) { return sideTable.Of(module).abandoned; }
+ConnectAttempt*& AbandonedAttemptOf(const CKVUpdateModule* module) { return SideOf(module).abandoned; }
 
-bool& SessionLostOf(const CKVUpdateModule* module) { return sideTable.Of(module).sessionLost; }
+bool& SessionLostOf(const CKVUpdateModule* module) { return SideOf(module).sessionLost; }
 
-void ForgetModuleSide(const CKVUpdateModule* module) { ConnectAttempt::Release(sideTable.Remove(module)); }
+void ForgetModuleSide(const CKVUpdateModule* module) {
+  ConnectAttempt* attempt = nullptr;
+  sidesLock.Enter();
+  auto found = sides.find(module);
+  if (found != sides.end()) {
+    attempt = found->second.abandoned;
+    sides.erase(found);
+  }
+  sidesLock.Leave();
+  ConnectAttempt::Release(attempt);
+}
 
 ConnectAttempt* TakeAbandonedAttempt(const CKVUpdateModule* module) {
   ConnectAttempt*& slot = AbandonedAttemptOf(module);

@@ -4,6 +4,8 @@
 
 #include "server_reach.h"
 
+#include "library_thread.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -76,25 +78,13 @@ class NameLookup {
   std::vector<ServerAddress> addresses_;
 };
 
-class PendingLookups {
- public:
-  PendingLookups() { InitializeCriticalSection(&lock_); }
-  ~PendingLookups() { DeleteCriticalSection(&lock_); }
-  PendingLookups(const PendingLookups&) = delete;
-  PendingLookups& operator=(const PendingLookups&) = delete;
-  CRITICAL_SECTION* lock() { return &lock_; }
-  std::vector<std::pair<std::string, NameLookup*>>& list() { return list_; }
-
- private:
-  CRITICAL_SECTION lock_;
-  std::vector<std::pair<std::string, NameLookup*>> list_;
-};
-
-PendingLookups pendingLookups;
+// The lookups under way, by name.
+Lock pendingLock;
+std::vector<std::pair<std::string, NameLookup*>> pendingLookups;
 
 NameLookup* NameLookup::Join(const char* host) {
-  EnterCriticalSection(pendingLookups.lock());
-  auto& list = pendingLookups.list();
+  pendingLock.Enter();
+  auto& list = pendingLookups;
   auto found = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first == host; });
   NameLookup* lookup = nullptr;
   if (found != list.end()) {
@@ -109,23 +99,20 @@ NameLookup* NameLookup::Join(const char* host) {
       lookup = nullptr;
     }
   }
-  LeaveCriticalSection(pendingLookups.lock());
+  pendingLock.Leave();
   return lookup;
 }
 
 bool NameLookup::Start() {
   done_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   if (!done_) return false;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&NameLookup::Thread), &module_);
   InterlockedIncrement(&references_);  // the thread's
-  HANDLE thread = CreateThread(nullptr, 0, &NameLookup::Thread, this, 0, nullptr);
+  HANDLE thread = StartThreadHoldingLibrary(&NameLookup::Thread, this, &module_);
   if (thread) {
     CloseHandle(thread);
     return true;
   }
   InterlockedDecrement(&references_);
-  if (module_) FreeLibrary(module_);
-  module_ = nullptr;
   return false;
 }
 
@@ -151,11 +138,11 @@ DWORD WINAPI NameLookup::Thread(void* argument) {
       self->resolved_ = !self->addresses_.empty();
     }
   }
-  EnterCriticalSection(pendingLookups.lock());
-  auto& list = pendingLookups.list();
+  pendingLock.Enter();
+  auto& list = pendingLookups;
   list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& entry) { return entry.second == self; }),
              list.end());
-  LeaveCriticalSection(pendingLookups.lock());
+  pendingLock.Leave();
   SetEvent(self->done_);
   self->Release();
   if (module) FreeLibraryAndExitThread(module, 0);
