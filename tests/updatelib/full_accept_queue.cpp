@@ -9,10 +9,10 @@ namespace {
 // How long a connect may take on this machine before the queue counts as full.
 const long kAnsweredWithinUs = 300 * 1000;
 
-sockaddr_in Loopback(int port) {
+sockaddr_in Loopback(u_long host, int port) {
   sockaddr_in address = {};
   address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_addr.s_addr = htonl(host);
   address.sin_port = htons(static_cast<u_short>(port));
   return address;
 }
@@ -46,11 +46,11 @@ bool ReadRequest(SOCKET s, std::string* received) {
 
 }  // namespace
 
-FullAcceptQueue::FullAcceptQueue() {
+FullAcceptQueue::FullAcceptQueue(u_long host, int port) : address_(host) {
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);
   listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address = Loopback(0);
+  sockaddr_in address = Loopback(address_, port);
   bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
   port_ = LocalPort(listener_);
   address.sin_port = htons(static_cast<u_short>(port_));

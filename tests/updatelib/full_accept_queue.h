@@ -11,7 +11,8 @@
 // packets does. The client's connect waits until its system gives up (over two minutes here).
 class FullAcceptQueue {
  public:
-  FullAcceptQueue();
+  // On a loopback address of the 127.0.0.0/8 range (in host byte order) and port; port 0 takes a free one.
+  explicit FullAcceptQueue(u_long address = INADDR_LOOPBACK, int port = 0);
   ~FullAcceptQueue();
   FullAcceptQueue(const FullAcceptQueue&) = delete;
   FullAcceptQueue& operator=(const FullAcceptQueue&) = delete;
@@ -38,6 +39,7 @@ class FullAcceptQueue {
   bool IsFiller(SOCKET accepted) const;
 
   SOCKET listener_ = INVALID_SOCKET;
+  const u_long address_;
   std::vector<SOCKET> fillers_;
   std::vector<int> fillerPorts_;
   int port_ = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "pallix.h"
@@ -32,3 +33,15 @@ class Probe : public Module {
 
 using FtpProbe = Probe<CKVFtpUpdateModule>;
 using HttpProbe = Probe<CKVHttpUpdateModule>;
+
+// A module of either transport whose events go to the test's log, not yet connected.
+inline std::unique_ptr<CKVUpdateModule> ListeningModule(bool ftp) {
+  if (ftp) {
+    auto probe = std::make_unique<FtpProbe>();
+    probe->listen();
+    return probe;
+  }
+  auto probe = std::make_unique<HttpProbe>();
+  probe->listen();
+  return probe;
+}

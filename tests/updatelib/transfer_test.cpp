@@ -320,18 +320,6 @@ TEST_P(TransferTest, OnASlowLinkProgressAndCancelStayLive) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
-// A module whose events go to the log, not yet connected.
-std::unique_ptr<CKVUpdateModule> ListeningModule(bool ftp) {
-  if (ftp) {
-    auto probe = std::make_unique<FtpProbe>();
-    probe->listen();
-    return probe;
-  }
-  auto probe = std::make_unique<HttpProbe>();
-  probe->listen();
-  return probe;
-}
-
 void SetTimeouts(const char* milliseconds) {
   for (const char* key : {"ConnectTimeoutMs", "SendTimeoutMs", "ReceiveTimeoutMs"})
     WritePrivateProfileStringA("UPDATE_DATA", key, milliseconds, ".\\kv_update.ini");
@@ -447,27 +435,6 @@ TEST_P(FtpTransferTest, AServerThatStopsAnsweringFailsTheStepAfterTheReceiveTime
       if (box.text.empty()) box.text = module->GetLastErrorMsg();
     EXPECT_EQ(expectedBoxes, boxes.boxes()) << s.what;
   }
-}
-
-// A session whose step was given up on is not used again: the next download logs in anew.
-TEST_P(FtpTransferTest, TheDownloadAfterAStepGivenUpOnLogsInAnew) {
-  SetShortTimeouts();
-  install.serverFile("1/a.dat", Pattern(100000, 5));
-  install.serverFile("b.dat", "the next file");
-  install.localFile("a.dat", kInstalled);
-  testkit::TestServer server(GetParam(), install.serverDir(), "kit", "kit", {"--stall", "1/a.dat=30000"});
-  auto module = Module(server);
-  int result = -1;
-  Timed(kForEverMs, [&] { result = Download(*module, "1/a.dat"); });
-  EXPECT_EQ(0, result);
-  EXPECT_EQ(ERROR_INTERNET_TIMEOUT, static_cast<DWORD>(module->GetLastErrorCode()));
-
-  EventLog::instance().reset();
-  Timed(kForEverMs, [&] { result = Download(*module, "b.dat"); });
-  EXPECT_EQ(1, result) << module->GetLastErrorMsg();
-  EXPECT_EQ("the next file", install.local("b.dat"));
-  EXPECT_EQ(std::vector<int>({UPDATE_EVENT_FILE_BEGIN, UPDATE_EVENT_FILE_PROGRESS, UPDATE_EVENT_FILE_DONE}),
-            EventLog::instance().codes());
 }
 
 // A time-out below the allowed range counts as none set: taken as it stands, a millisecond would fail

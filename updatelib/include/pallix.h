@@ -7,13 +7,10 @@
 #include <windows.h>
 #include <wininet.h>
 
-// A build may give PALLIX_API itself (one without export attributes chooses its exports by other means).
+// Programs import the classes. The library's own build defines PALLIX_API as nothing: it exports the
+// names its module-definition file lists, and only those.
 #ifndef PALLIX_API
-#ifdef PALLIX_BUILDING_DLL
-#define PALLIX_API __declspec(dllexport)
-#else
 #define PALLIX_API __declspec(dllimport)
-#endif
 #endif
 
 // Protocol codes: a module's protocol, the first argument of AU_CHECKUPDATE.
@@ -125,13 +122,6 @@ class PALLIX_API CKVUpdateModule {
   virtual int UpdateRun(char* fileListName);
 
   static unsigned __stdcall UpdateWorkerThread(void* module);
-
-  // What both transports share; they differ only in the values passed in.
-  // Stores the arguments (refusing any that would not fit) and connects through the transport.
-  int ConnectAs(char* host, WORD port, char* user, char* password);
-  int ConnectWith(HINTERNET& connection, const char* agent, DWORD service, WORD defaultPort);
-  void DisconnectWith(HINTERNET& connection);
-  int StartUpdateWith(UPDATE_CALLBACK_FUNC callback, char* versionFile, const char* checkFailedText);
 
   char m_szServerAddress[UPDATE_TEXT_SIZE];
   WORD m_nServerPort;

@@ -41,6 +41,10 @@ class FtpLogin : public ConnectAttempt {
     if (connection_) InternetCloseHandle(connection_);
   }
 
+  // FTP names no host to the server: the login goes to the address that answered, not to the name's
+  // first address, which the network library would try again.
+  void Reached(const char* address) override { CopyFieldTextCut(host_, sizeof host_, address); }
+
  private:
   HINTERNET root_;
   char host_[UPDATE_TEXT_SIZE] = "";
@@ -53,6 +57,10 @@ class FtpLogin : public ConnectAttempt {
 };
 
 }  // namespace
+
+ConnectAttempt::Bounds LoginBounds(const NetworkTimeouts& timeouts) {
+  return {timeouts.connectMs, FTP_LOGIN_ANSWERS * timeouts.receiveMs};
+}
 
 HINTERNET LoginWithin(HINTERNET root, const char* host, WORD port, const char* user, const char* password,
                       const ConnectAttempt::Bounds& bounds, ConnectAttempt*& abandoned, DWORD* error, char* reply,

@@ -1,8 +1,12 @@
+#include "server_reach.h"
+// After Winsock's headers, which must come before <windows.h>.
 #include "connect_attempt.h"
+
+#include <ws2tcpip.h>
 
 #include <vector>
 
-#include "server_reach.h"
+#include "library_thread.h"
 
 namespace {
 
@@ -61,8 +65,9 @@ ConnectAttempt::Outcome ConnectAttempt::Run(ConnectAttempt* attempt, const Serve
                                             ConnectAttempt*& abandoned, DWORD* error) {
   *error = 0;
   const ULONGLONG start = GetTickCount64();
+  attempt->attemptStart_ = start;
   if (abandoned) {
-    if (!abandoned->WaitForEnd(bounds.connectMs)) {
+    if (!abandoned->WaitForEnd(abandoned->WorthWaitingFor() ? bounds.connectMs : 0)) {
       *error = ERROR_INTERNET_TIMEOUT;
       return kNotBegun;
     }
@@ -72,7 +77,8 @@ ConnectAttempt::Outcome ConnectAttempt::Run(ConnectAttempt* attempt, const Serve
   if (server.host) {
     const ULONGLONG elapsed = GetTickCount64() - start;
     const DWORD left = elapsed >= bounds.connectMs ? 0 : static_cast<DWORD>(bounds.connectMs - elapsed);
-    switch (ReachServer(server.host, server.port, left)) {
+    char reached[NI_MAXHOST] = "";
+    switch (ReachServer(server.host, server.port, left, reached, sizeof reached)) {
       case Reach::kTimedOut:
         *error = ERROR_INTERNET_TIMEOUT;
         return kNotBegun;
@@ -80,6 +86,8 @@ ConnectAttempt::Outcome ConnectAttempt::Run(ConnectAttempt* attempt, const Serve
         *error = ERROR_INTERNET_CANNOT_CONNECT;
         return kNotBegun;
       case Reach::kReached:
+        if (reached[0]) attempt->Reached(reached);
+        break;
       case Reach::kUnknown:
         break;
     }
@@ -95,10 +103,16 @@ ConnectAttempt::Outcome ConnectAttempt::Run(ConnectAttempt* attempt, const Serve
     WaitForSingleObject(attempt->phaseChanged_, remaining);
   }
   if (!attempt->GiveUp()) return kEnded;
-  InterlockedIncrement(&attempt->references_);
-  abandoned = attempt;
+  KeepAbandoned(attempt, abandoned);
   *error = ERROR_INTERNET_TIMEOUT;
   return kGivenUp;
+}
+
+void ConnectAttempt::KeepAbandoned(ConnectAttempt* attempt, ConnectAttempt*& abandoned) {
+  InterlockedIncrement(&attempt->references_);
+  // One there before runs on by itself.
+  Release(abandoned);
+  abandoned = attempt;
 }
 
 bool ConnectAttempt::GiveUp() { return InterlockedCompareExchange(&state_, kAbandoned, kRunning) == kRunning; }
@@ -109,15 +123,11 @@ bool ConnectAttempt::Start(DWORD* error) {
     *error = GetLastError();
     return false;
   }
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(&ConnectAttempt::Thread),
-                     &library_);
   InterlockedIncrement(&references_);
-  thread_ = CreateThread(nullptr, 0, &ConnectAttempt::Thread, this, 0, nullptr);
+  thread_ = StartThreadHoldingLibrary(&ConnectAttempt::Thread, this, &library_);
   if (thread_) return true;
   *error = GetLastError();
   InterlockedDecrement(&references_);
-  if (library_) FreeLibrary(library_);
-  library_ = nullptr;
   return false;
 }
 
@@ -172,7 +182,10 @@ void ConnectAttempt::NoteStatus(DWORD status) {
 
 DWORD ConnectAttempt::RemainingMs(const Bounds& bounds) {
   EnterCriticalSection(&lock_);
-  const DWORD bound = connecting_ ? bounds.connectMs : bounds.afterConnectMs;
+  ULONGLONG bound = connecting_ ? bounds.connectMs : bounds.afterConnectMs;
+  // A server reached quickly leaves the rest of the connect time to what follows.
+  const ULONGLONG reachedAfter = phaseStart_ - attemptStart_;
+  if (!connecting_ && bound != INFINITE && reachedAfter < bounds.connectMs) bound += bounds.connectMs - reachedAfter;
   const ULONGLONG elapsed = GetTickCount64() - phaseStart_;
   LeaveCriticalSection(&lock_);
   if (bound == INFINITE) return INFINITE;

@@ -9,8 +9,9 @@
 // library's own documentation calls its connect time-out unreliable. So the call runs on a helper
 // thread, and the caller waits for it phase by phase: at most the connect time-out until the library
 // reports that it has reached the server (a connect it begins later is bounded anew), then at most the
-// time given for the rest. A call waited for no longer is given up on: the caller goes on with
-// ERROR_INTERNET_TIMEOUT, and the call is left to end by itself.
+// time given for the rest, with what reaching the server left unused of the connect time-out. A call
+// waited for no longer is given up on: the caller goes on with ERROR_INTERNET_TIMEOUT, and the call is
+// left to end by itself.
 //
 // Closing a handle from another thread is the documented way to cancel a blocking call, but it is not
 // used: Wine does not end a blocked connect that way (the call goes on until the system gives up) and,
@@ -20,20 +21,25 @@
 // an HTTP request) is closed by its own thread once the network library lets go of it, and the
 // module's handles above it, should the module close them meanwhile, are handed over to that thread
 // and closed there after it, parent last. A module keeps at most one such call: its next attempt
-// first waits for it, within its own connect time-out, and fails without touching the network when
-// it has not ended. The thread keeps this library loaded until it has ended.
+// first waits for it (within its own connect time-out, or not at all when the call is not worth
+// waiting for) and fails without touching the network when it has not ended. The thread keeps this
+// library loaded until it has ended.
 //
 // A call given up on must not go on to talk to the server: once its connect went through it would
 // send its request or log in, beside the caller's next attempt. A connect that the network library has
 // begun cannot be called back, so an attempt first reaches the server by a connect of its own, bounded
 // and closed cleanly (ReachServer), and starts the call only once the server has taken that one. What
 // is then given up on is a call whose connect lagged behind a server that had just answered, or whose
-// server went quiet after the connect.
+// server went quiet after the connect. A call that may connect to a server's address rather than to its
+// name is handed the address that answered (an FTP login does so; an HTTP request keeps the name, which
+// it sends to the server): the network library may try only the name's first address.
 class ConnectAttempt {
  public:
   struct Bounds {
-    DWORD connectMs;       // from the start, and from each later connect, until the server is reached
-    DWORD afterConnectMs;  // from then on to the end of the call; INFINITE leaves it to the library
+    DWORD connectMs;  // from the start, and from each later connect, until the server is reached
+    // From then on to the end of the call, with what the attempt left unused of connectMs since its
+    // start; INFINITE leaves it to the library.
+    DWORD afterConnectMs;
   };
 
   // The server the call talks to; no host when the network library goes through a proxy, which the
@@ -61,6 +67,9 @@ class ConnectAttempt {
   // Closes a module's handle, or hands it over to the abandoned attempt while that still uses it.
   static void CloseModuleHandle(ConnectAttempt* abandoned, HINTERNET& handle);
 
+  // Makes a call given up on the module's abandoned attempt, in place of one there before.
+  static void KeepAbandoned(ConnectAttempt* attempt, ConnectAttempt*& abandoned);
+
   // Lets go of a reference: the caller's, or a module's slot at the module's end. The call runs on.
   static void Release(ConnectAttempt* attempt);
 
@@ -75,6 +84,12 @@ class ConnectAttempt {
   virtual void Call() = 0;
   // On the helper thread, when it ends after being given up on: closes what the call made.
   virtual void CloseOwnHandles() = 0;
+  // Before the call starts: the address of the server that answered the attempt's own connect, in
+  // numeric form. A call that connects may take it in place of the server's name.
+  virtual void Reached(const char* /*address*/) {}
+  // Whether the module's next attempt waits for this call, given up on, to end (within its connect
+  // time-out) before it fails; false makes it fail at once.
+  virtual bool WorthWaitingFor() const { return true; }
 
   static const DWORD_PTR kStatusContext = 1;
   static void CALLBACK OnStatus(HINTERNET handle, DWORD_PTR context, DWORD status, void* info, DWORD infoLength);
@@ -107,6 +122,7 @@ class ConnectAttempt {
   HANDLE phaseChanged_ = nullptr;  // also set when the call has ended in time
   HMODULE library_ = nullptr;
   // Under lock_:
+  ULONGLONG attemptStart_ = 0;  // when Run began, the waits before the call included
   bool connecting_ = true;
   ULONGLONG phaseStart_ = 0;
   bool ended_ = false;

@@ -1,13 +1,16 @@
 // Opening and closing a module's handles of the network library; both transports connect this way.
-#include "abandoned_attempts.h"
+#include "module_side.h"
 #include "bounded_login.h"
 #include "connect_attempt.h"
 #include "last_error.h"
 #include "local_config.h"
+#include "messages.h"
+#include "module_access.h"
 #include "network_timeouts.h"
 #include "pallix.h"
 #include "server_reply.h"
 #include "text_copy.h"
+#include "transport.h"
 
 namespace {
 
@@ -28,56 +31,64 @@ void SetTimeouts(HINTERNET handle, const NetworkTimeouts& timeouts) {
 
 }  // namespace
 
-int CKVUpdateModule::ConnectWith(HINTERNET& connection, const char* agent, DWORD service, WORD defaultPort) {
-  m_nConnectState = CONNECT_STATE_CONNECTING;
-  if (!m_szServerAddress[0]) {
-    m_nConnectState = CONNECT_STATE_DISCONNECTED;
+const Transport kFtpTransport = {"UPDATE_FTP", INTERNET_SERVICE_FTP, 21, TEXT_VERSION_FILE_ERROR};
+const Transport kHttpTransport = {"UPDATE_HTTP", INTERNET_SERVICE_HTTP, 80, TEXT_CHECKING_VERSION_FILE_ERROR};
+
+int ConnectModule(CKVUpdateModule& module, HINTERNET& connection, const Transport& transport) {
+  int& state = ModuleAccess::ConnectState(module);
+  char* address = ModuleAccess::ServerAddress(module);
+  WORD& port = ModuleAccess::ServerPort(module);
+  HINTERNET& internet = ModuleAccess::Internet(module);
+  state = CONNECT_STATE_CONNECTING;
+  if (!address[0]) {
+    state = CONNECT_STATE_DISCONNECTED;
     return 0;
   }
-  if (m_nServerPort == 0) m_nServerPort = defaultPort;
+  if (port == 0) port = transport.defaultPort;
   const NetworkTimeouts timeouts = ReadNetworkTimeouts(LOCAL_CONFIG_PATH);
 
-  m_hInternet = InternetOpenA(agent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-  if (!m_hInternet) {
+  internet = InternetOpenA(transport.agent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  if (!internet) {
     DWORD error = GetLastError();
-    m_nConnectState = CONNECT_STATE_DISCONNECTED;
-    SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(error), nullptr);
+    state = CONNECT_STATE_DISCONNECTED;
+    module.SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(error), nullptr);
     return 0;
   }
   // Handles made under the root take its time-outs where the network library passes them on; the
   // connection is given them as well, for libraries that keep them per connection.
-  SetTimeouts(m_hInternet, timeouts);
+  SetTimeouts(internet, timeouts);
   DWORD error = 0;
   char reply[UPDATE_TEXT_SIZE] = "";
-  if (service == INTERNET_SERVICE_FTP) {
-    // Reaching the server gets the connect time, the rest of the login the receive time.
-    const ConnectAttempt::Bounds bounds = {timeouts.connectMs, timeouts.receiveMs};
-    connection = LoginWithin(m_hInternet, m_szServerAddress, m_nServerPort, m_szUserName, m_szPassword, bounds,
-                             AbandonedAttemptOf(this), &error, reply, sizeof reply);
+  const bool ftp = transport.service == INTERNET_SERVICE_FTP;
+  if (ftp) {
+    connection = LoginWithin(internet, address, port, ModuleAccess::UserName(module), ModuleAccess::Password(module),
+                             LoginBounds(timeouts), AbandonedAttemptOf(&module), &error, reply, sizeof reply);
   } else {
     // An HTTP connect only names the server; requests talk to it.
-    connection =
-        InternetConnectA(m_hInternet, m_szServerAddress, m_nServerPort, m_szUserName, m_szPassword, service, 0, 0);
+    connection = InternetConnectA(internet, address, port, ModuleAccess::UserName(module),
+                                  ModuleAccess::Password(module), transport.service, 0, 0);
     // Taken before the root handle is closed: closing it may change the thread's last error.
     if (!connection) error = GetLastError();
   }
   if (!connection) {
-    ConnectAttempt::CloseModuleHandle(AbandonedAttemptOf(this), m_hInternet);
-    m_nConnectState = CONNECT_STATE_DISCONNECTED;
-    if (service == INTERNET_SERVICE_FTP && error >= 12000) HandOverServerReply(reply);
-    SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(error), nullptr);
+    ConnectAttempt::CloseModuleHandle(AbandonedAttemptOf(&module), internet);
+    state = CONNECT_STATE_DISCONNECTED;
+    if (ftp && error >= 12000) HandOverServerReply(reply);
+    module.SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(error), nullptr);
     return 0;
   }
   SetTimeouts(connection, timeouts);
-  m_nConnectState = CONNECT_STATE_CONNECTED;
+  state = CONNECT_STATE_CONNECTED;
+  SessionLostOf(&module) = false;
   return 1;
 }
 
-void CKVUpdateModule::DisconnectWith(HINTERNET& connection) {
-  m_nConnectState = CONNECT_STATE_DISCONNECTED;
-  ConnectAttempt* abandoned = AbandonedAttemptOf(this);
+void DisconnectModule(CKVUpdateModule& module, HINTERNET& connection) {
+  ModuleAccess::ConnectState(module) = CONNECT_STATE_DISCONNECTED;
+  SessionLostOf(&module) = false;
+  ConnectAttempt* abandoned = AbandonedAttemptOf(&module);
   ConnectAttempt::CloseModuleHandle(abandoned, connection);
-  ConnectAttempt::CloseModuleHandle(abandoned, m_hInternet);
+  ConnectAttempt::CloseModuleHandle(abandoned, ModuleAccess::Internet(module));
 }
 
 namespace {
@@ -97,28 +108,29 @@ bool StoreConnectArguments(char* address, char* user, char* password, size_t fie
 
 }  // namespace
 
-int CKVUpdateModule::ConnectAs(char* host, WORD port, char* user, char* password) {
-  if (!StoreConnectArguments(m_szServerAddress, m_szUserName, m_szPassword, UPDATE_TEXT_SIZE, host, user, password)) {
-    m_nConnectState = CONNECT_STATE_DISCONNECTED;
-    SetLastErrorMsg(LAST_ERROR_CODE, ERROR_INVALID_PARAMETER, nullptr);
+int ConnectModuleAs(CKVUpdateModule& module, char* host, WORD port, char* user, char* password) {
+  if (!StoreConnectArguments(ModuleAccess::ServerAddress(module), ModuleAccess::UserName(module),
+                             ModuleAccess::Password(module), UPDATE_TEXT_SIZE, host, user, password)) {
+    ModuleAccess::ConnectState(module) = CONNECT_STATE_DISCONNECTED;
+    module.SetLastErrorMsg(LAST_ERROR_CODE, ERROR_INVALID_PARAMETER, nullptr);
     return 0;
   }
-  m_nServerPort = port;
-  return Connect();
+  ModuleAccess::ServerPort(module) = port;
+  return module.Connect();
 }
 
 int CKVFtpUpdateModule::Connect(char* host, WORD port, char* user, char* password) {
-  return ConnectAs(host, port, user, password);
+  return ConnectModuleAs(*this, host, port, user, password);
 }
 
-int CKVFtpUpdateModule::Connect() { return ConnectWith(m_hConnection, "UPDATE_FTP", INTERNET_SERVICE_FTP, 21); }
+int CKVFtpUpdateModule::Connect() { return ConnectModule(*this, m_hConnection, kFtpTransport); }
 
-void CKVFtpUpdateModule::Disconnect() { DisconnectWith(m_hConnection); }
+void CKVFtpUpdateModule::Disconnect() { DisconnectModule(*this, m_hConnection); }
 
 int CKVHttpUpdateModule::Connect(char* host, WORD port, char* user, char* password) {
-  return ConnectAs(host, port, user, password);
+  return ConnectModuleAs(*this, host, port, user, password);
 }
 
-int CKVHttpUpdateModule::Connect() { return ConnectWith(m_hConnection, "UPDATE_HTTP", INTERNET_SERVICE_HTTP, 80); }
+int CKVHttpUpdateModule::Connect() { return ConnectModule(*this, m_hConnection, kHttpTransport); }
 
-void CKVHttpUpdateModule::Disconnect() { DisconnectWith(m_hConnection); }
+void CKVHttpUpdateModule::Disconnect() { DisconnectModule(*this, m_hConnection); }

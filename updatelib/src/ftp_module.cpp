@@ -1,4 +1,5 @@
 // Fetching one file from the FTP update server.
+#include "module_side.h"
 #include "ftp_steps.h"
 #include "last_error.h"
 #include "local_config.h"
@@ -40,16 +41,23 @@ int FailTimedOut(CKVUpdateModule& module, const char* caption = nullptr, const c
 }
 
 // The download's steps, ended however the download ends. Steps given up on take the module's session
-// with them: the module hands its handles over and keeps none, so that its next download logs in anew.
+// with them: the module hands its handles over and keeps none, so that its next download logs in anew
+// once they have ended, and keeps the steps as its abandoned attempt until then.
 class SessionSteps {
  public:
-  SessionSteps(FtpSteps* steps, HINTERNET& connection, HINTERNET& root)
-      : steps_(steps), connection_(connection), root_(root) {}
+  SessionSteps(FtpSteps* steps, HINTERNET& connection, HINTERNET& root, const CKVUpdateModule* module)
+      : steps_(steps),
+        connection_(connection),
+        root_(root),
+        abandoned_(AbandonedAttemptOf(module)),
+        sessionLost_(SessionLostOf(module)) {}
   ~SessionSteps() {
     steps_->Finish();
     if (steps_->givenUp()) {
       ConnectAttempt::CloseModuleHandle(steps_, connection_);
       ConnectAttempt::CloseModuleHandle(steps_, root_);
+      ConnectAttempt::KeepAbandoned(steps_, abandoned_);
+      sessionLost_ = true;
     }
     ConnectAttempt::Release(steps_);
   }
@@ -62,6 +70,8 @@ class SessionSteps {
   FtpSteps* const steps_;
   HINTERNET& connection_;
   HINTERNET& root_;
+  ConnectAttempt*& abandoned_;
+  bool& sessionLost_;
 };
 
 }  // namespace
@@ -82,13 +92,14 @@ int CKVFtpUpdateModule::DownloadFile(char* remotePath, char* localDir) {
   PendingFile local;
   if (!StartLocalFile(remotePath, localDir, m_FileInfo, local, &error))
     return FailDownload(*this, error, CAPTION_LOCAL_FILE_CREATE);
-  // A session given up on by an earlier download is gone: the module logs in again, as Connect does.
-  if (!m_hConnection && m_nConnectState != CONNECT_STATE_DISCONNECTED && !Connect()) return 0;
+  // A session given up on by an earlier download is gone: the module logs in again, as Connect does
+  // (and fails at once while that session's step still runs).
+  if (!m_hConnection && SessionLostOf(this) && !Connect()) return 0;
 
   FtpSteps* begun =
       FtpSteps::Begin(m_hInternet, m_hConnection, ReadNetworkTimeouts(LOCAL_CONFIG_PATH).receiveMs, &error);
   if (!begun) return FailDownload(*this, error);
-  SessionSteps steps(begun, m_hConnection, m_hInternet);
+  SessionSteps steps(begun, m_hConnection, m_hInternet, this);
 
   // The listed size; the data itself decides whether the whole file came (a link, or a file replaced
   // between listing and fetching, lists a size that the data does not have).

@@ -11,9 +11,11 @@
 // thread (see ConnectAttempt), and the caller waits for each at most stepMs. A call waited for no longer
 // gives the session up: the call is left to end by itself, closes the file it opened, and takes over the
 // module's session handles, which the module hands over instead of closing (CloseModuleHandle) and
-// never uses again. It is not kept as the module's abandoned attempt, which the next login would wait
-// for: such a call may never end (the network library waits for a data connection without limit), and
-// the next login needs nothing of it.
+// never uses again. The steps then become the module's abandoned attempt, so that a module never has
+// more than one session left waiting on its server: while the call runs, the module's next login fails
+// at once. It is not waited for, since it may never end: under Wine the network library waits for a
+// data connection, and for data that stops coming, without limit; a server that stops answering a
+// command is given up on by the network library itself after about 30 s.
 class FtpSteps : public ConnectAttempt {
  public:
   enum Result { kDone, kFailed, kTimedOut };
@@ -45,6 +47,7 @@ class FtpSteps : public ConnectAttempt {
  protected:
   void Call() override;
   void CloseOwnHandles() override;
+  bool WorthWaitingFor() const override { return false; }
 
  private:
   enum Step { kListStep, kOpenStep, kReadStep, kCloseStep, kFinishStep };

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "abandoned_attempts.h"
+#include "module_side.h"
 #include "bounded_request.h"
 #include "network_timeouts.h"
 #include "pallix.h"

@@ -2,7 +2,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "abandoned_attempts.h"
+#include "module_side.h"
 #include "last_error.h"
 #include "local_config.h"
 #include "messages.h"
@@ -71,7 +71,7 @@ CKVUpdateModule::CKVUpdateModule(char* host, WORD port, char* user, char* passwo
 
 // An attempt given up on runs on without the module; the module only lets go of it.
 CKVUpdateModule::~CKVUpdateModule() {
-  ForgetAbandonedAttempt(this);
+  ForgetModuleSide(this);
   DeleteCriticalSection(&m_csLastError);
 }
 

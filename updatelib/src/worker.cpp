@@ -3,51 +3,55 @@
 
 #include <new>
 
+#include "module_side.h"
 #include "last_error.h"
 #include "local_paths.h"
 #include "messages.h"
+#include "module_access.h"
 #include "pallix.h"
 #include "run_files.h"
 #include "text_copy.h"
+#include "transport.h"
 
-int CKVUpdateModule::StartUpdateWith(UPDATE_CALLBACK_FUNC callback, char* versionFile, const char* checkFailedText) {
+int StartModuleUpdate(CKVUpdateModule& module, UPDATE_CALLBACK_FUNC callback, char* versionFile,
+                      const Transport& transport) {
   RemoveRunLeftovers();
-  if (!CopyFieldText(m_szVersionFile, sizeof m_szVersionFile,
-                     versionFile && *versionFile ? versionFile : "kv_version.dat")) {
-    SetLastErrorMsg(LAST_ERROR_CODE, ERROR_FILENAME_EXCED_RANGE, nullptr);
+  char* name = ModuleAccess::VersionFile(module);
+  if (!CopyFieldText(name, UPDATE_TEXT_SIZE, versionFile && *versionFile ? versionFile : "kv_version.dat")) {
+    module.SetLastErrorMsg(LAST_ERROR_CODE, ERROR_FILENAME_EXCED_RANGE, nullptr);
     return 0;
   }
   char localPath[UPDATE_TEXT_SIZE];
-  const bool localCopyPresent =
-      BuildLocalPath(nullptr, LastPathComponent(m_szVersionFile), localPath, sizeof localPath) &&
-      GetFileAttributesA(localPath) != INVALID_FILE_ATTRIBUTES;
+  const bool localCopyPresent = BuildLocalPath(nullptr, LastPathComponent(name), localPath, sizeof localPath) &&
+                                GetFileAttributesA(localPath) != INVALID_FILE_ATTRIBUTES;
   if (!localCopyPresent) {
-    if (!DoUpdateFiles(m_szVersionFile)) return 0;
+    if (!module.DoUpdateFiles(name)) return 0;
   } else {
     // Left behind by an interrupted check: fetched again, never trusted.
     char currentFolder[] = "";
-    if (!DownloadFile(m_szVersionFile, currentFolder)) return 0;
-    if (!CheckVersion(m_szVersionFile)) {
-      ShowErrorBox(checkFailedText);
+    if (!module.DownloadFile(name, currentFolder)) return 0;
+    if (!ModuleAccess::CheckVersionOf(module, name)) {
+      ShowErrorBox(transport.checkFailedText);
       return 0;
     }
-    if (m_nNewVersionCount == 0) return 0;
+    if (ModuleAccess::NewVersionCount(module) == 0) return 0;
   }
 
-  m_nConnectState = CONNECT_STATE_UPDATING;
-  m_pfnCallback = callback;
+  ModuleAccess::ConnectState(module) = CONNECT_STATE_UPDATING;
+  ModuleAccess::Callback(module) = callback;
   unsigned threadId = 0;
   HANDLE thread =
-      reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &CKVUpdateModule::UpdateWorkerThread, this, 0, &threadId));
+      reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ModuleAccess::WorkerEntry(), &module, 0, &threadId));
   if (!thread) {
     DWORD error = GetLastError();
-    SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(error), nullptr);
+    module.SetLastErrorMsg(LAST_ERROR_CODE, static_cast<int>(error), nullptr);
     return 0;
   }
   // Nobody waits for a worker; the handle of the previous one is let go when the next one starts.
-  if (m_hWorkerThread) CloseHandle(m_hWorkerThread);
-  m_hWorkerThread = thread;
-  m_nWorkerThreadId = threadId;
+  HANDLE& worker = ModuleAccess::WorkerThread(module);
+  if (worker) CloseHandle(worker);
+  worker = thread;
+  ModuleAccess::WorkerThreadId(module) = threadId;
   return 1;
 }
 
@@ -60,12 +64,25 @@ unsigned __stdcall CKVUpdateModule::UpdateWorkerThread(void* module) {
 }
 
 int CKVFtpUpdateModule::StartUpdate(UPDATE_CALLBACK_FUNC callback, char* versionFile) {
-  return StartUpdateWith(callback, versionFile, TEXT_VERSION_FILE_ERROR);
+  return StartModuleUpdate(*this, callback, versionFile, kFtpTransport);
 }
 
 int CKVHttpUpdateModule::StartUpdate(UPDATE_CALLBACK_FUNC callback, char* versionFile) {
-  return StartUpdateWith(callback, versionFile, TEXT_CHECKING_VERSION_FILE_ERROR);
+  return StartModuleUpdate(*this, callback, versionFile, kHttpTransport);
 }
+
+namespace {
+
+// What the module of the last check gave up on and still runs: each check makes a module of its own,
+// and one check after another against a server that stops answering keeps at most one such attempt.
+ConnectAttempt* volatile checkLeftover = nullptr;
+
+ConnectAttempt* ExchangeCheckLeftover(ConnectAttempt* attempt) {
+  return static_cast<ConnectAttempt*>(
+      InterlockedExchangePointer(reinterpret_cast<void* volatile*>(&checkLeftover), attempt));
+}
+
+}  // namespace
 
 extern "C" int AU_CHECKUPDATE(int protocol, char* host, WORD port, char* user, char* password, char* versionFile) {
   CKVUpdateModule* module = nullptr;
@@ -76,6 +93,7 @@ extern "C" int AU_CHECKUPDATE(int protocol, char* host, WORD port, char* user, c
   else
     return 0;
   if (!module) return 0;
+  GiveAbandonedAttempt(module, ExchangeCheckLeftover(nullptr));
 
   int result = 0;
   if (!module->Connect(host, port, user, password)) {
@@ -85,6 +103,7 @@ extern "C" int AU_CHECKUPDATE(int protocol, char* host, WORD port, char* user, c
     result = module->DoUpdateFiles(versionFile && *versionFile ? versionFile : defaultName) ? 1 : 0;
   }
   module->Disconnect();
+  ConnectAttempt::Release(ExchangeCheckLeftover(TakeAbandonedAttempt(module)));
   delete module;
   return result;
 }
