@@ -222,8 +222,9 @@ TEST_P(Database, FailureCarriesStateAndDriverText) {
 }
 
 // A statement that waits for a lock another connection holds ends with the driver's error once the query
-// time-out has passed where the driver keeps one (PostgreSQL's); SQLite's driver takes the time-out and keeps the
-// busy time-out of the connection instead. The connection works again once the lock is gone.
+// time-out has passed where the driver keeps one (PostgreSQL's); SQLite's driver takes the time-out without a word,
+// reads back none and keeps the busy time-out of the connection instead, so the caller hears that it keeps no
+// such bound. The connection works again once the lock is gone.
 TEST_P(Database, AStatementWaitingForALockFailsOnceItsTimeOutHasPassed) {
   Run("insert into odbc_probe (id) values (1)");
   auto holder = Open();
@@ -234,7 +235,7 @@ TEST_P(Database, AStatementWaitingForALockFailsOnceItsTimeOutHasPassed) {
 
   auto waiter = Open("1000");
   odbc::Command update(*waiter);
-  EXPECT_TRUE(update.SetQueryTimeout(2));
+  EXPECT_EQ(postgres(), update.SetQueryTimeout(2));
   update.SetCommandText("update odbc_probe set id = 3");
   const auto start = std::chrono::steady_clock::now();
   try {
