@@ -488,7 +488,7 @@ TEST_F(DorrowWindow, CloseHidesExitEnds) {
   run.ClickAndWait(run.autoreset);
   Close(run.main);
   ASSERT_TRUE(WaitUntil([&] { return !IsVisible(run.main); }, 5000));
-  EXPECT_TRUE(run.process().running());
+  EXPECT_TRUE(run.Running());
   // The icon's menu opens on a left or a right press and closes again.
   for (LPARAM press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
     Post(run.main, WM_TRAYICON, 100, press);
@@ -517,15 +517,15 @@ TEST_F(DorrowWindow, CloseHidesExitEnds) {
   ASSERT_TRUE(WaitUntil([&] { return !IsVisible(credits); }, 5000));
 
   Post(run.main, WM_COMMAND, kMenuExit, 0);
-  ASSERT_TRUE(run.process().wait(10000)) << "Exit did not end the program";
-  EXPECT_EQ(0u, run.process().exitCode());
+  ASSERT_TRUE(run.WaitEnded(10000)) << "Exit did not end the program";
+  EXPECT_EQ(0u, run.ExitCode());
 }
 
 TEST_F(DorrowWindow, LoggingOffEndsTheTool) {
   DorrowRun run(ConfigText("Meridal", "", ""));
   run.Start();
   Post(run.main, WM_QUERYENDSESSION, 0, 0);
-  EXPECT_TRUE(run.process().wait(10000));
+  EXPECT_TRUE(run.WaitEnded(10000));
 }
 
 }  // namespace
