@@ -85,8 +85,8 @@ void TForm1::RunTick() {
   // The window answers while the tick runs; a stop or the program's end meanwhile ends the tick at its next
   // turn, with what it committed kept and its closing text left out.
   const unsigned cycle = *cycleChanges_;
-  BetweenGroups goesOn = [notEnding = operation_.NotEnding(), changes = cycleChanges_, cycle] {
-    return notEnding() && *changes == cycle;
+  BetweenGroups goesOn = [operationGoesOn = operation_.GoesOn(), changes = cycleChanges_, cycle] {
+    return operationGoesOn() && *changes == cycle;
   };
   const int32_t level = ResetLevel, gold = ResetGold;
   const bool pkReset = PkReset;

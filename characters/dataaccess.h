@@ -68,6 +68,8 @@ class DataComponent {
       bool fresh = !command_;
       try {
         Open();
+        // A connect left behind may end long after the component was retired.
+        RefuseIfRetired();
         Call call(*this, false);
         return work(*command_);
       } catch (const odbc::Error& error) {

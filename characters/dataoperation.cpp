@@ -10,7 +10,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A work that ends within this leaves the window as it was (no message handled in the middle of the
-// operation, no control switched off), and the window has waited no longer than this for it.
+// operation, no control switched off, the status line as it was), and the window has waited no longer than
+// this for it.
 const DWORD kQuietWaitMs = 50;
 // How often a wait looks at the time its statements have waited.
 const DWORD kWatchEveryMs = 100;
@@ -116,6 +117,7 @@ bool DataOperation::Run(const std::string& doing, const std::function<void()>& o
   running_ = true;
   doing_ = doing;
   statusBefore_ = status_();
+  goesOn_ = std::make_shared<std::atomic<bool>>(true);
   stopsAsked_.assign(components_.size(), std::nullopt);
   corekit::ScopeExit end([this] { Ended(); });
   try {
@@ -171,14 +173,17 @@ void DataOperation::Answer() {
   if (stopped_) throw OperationStopped();
 }
 
-void DataOperation::HandleMessages() {
-  if (wereEnabled_.empty()) {
-    for (winkit::Control* control : controls_) {
-      wereEnabled_.push_back(control->Enabled());
-      control->SetEnabled(false);
-    }
-    if (!doing_.empty()) setStatus_(doing_);
+void DataOperation::ShowRunning() {
+  if (!wereEnabled_.empty()) return;
+  for (winkit::Control* control : controls_) {
+    wereEnabled_.push_back(control->Enabled());
+    control->SetEnabled(false);
   }
+  if (!doing_.empty()) setStatus_(doing_);
+}
+
+void DataOperation::HandleMessages() {
+  ShowRunning();
   winkit::Application::Instance().ProcessMessages();
 }
 
@@ -208,6 +213,7 @@ void DataOperation::RunBeside(std::function<void()> work) {
     return;
   }
   if (WaitForSingleObject(job->ended, kQuietWaitMs) == WAIT_OBJECT_0) return;
+  ShowRunning();
   for (;;) {
     const DWORD woke = MsgWaitForMultipleObjectsEx(1, &job->ended, kWatchEveryMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woke == WAIT_OBJECT_0) return;
@@ -248,6 +254,7 @@ std::optional<DatabaseError> DataOperation::WaitGivenUp() {
 
 void DataOperation::LeaveBehind() {
   // A connection whose wait could not be stopped is never used again.
+  *goesOn_ = false;
   for (auto* component : components_) {
     (*component)->Retire();
     *component = (*component)->Successor();
@@ -257,7 +264,7 @@ void DataOperation::LeaveBehind() {
 void DataOperation::Stop() {
   if (stopped_) return;
   stopped_ = true;
-  *ending_ = true;
+  *goesOn_ = false;
   stoppedAt_ = Clock::now();
   held_.clear();
   auto* end = new EndWithin(kEndWithinMs);

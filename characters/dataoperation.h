@@ -61,9 +61,10 @@ class DataOperation {
   // failure. A text handed on after op ended is never shown, so it cannot stand over what came since.
   std::function<void(const std::string&)> LatestTextTo(std::function<void(const std::string&)> show);
 
-  // For a work to ask between its steps, from its own thread: false once the program is ending.
-  std::function<bool()> NotEnding() const {
-    return [ending = ending_] { return !ending->load(); };
+  // Inside op: for its work to ask between its steps, from its own thread: false once the program is ending or
+  // the work was left behind.
+  std::function<bool()> GoesOn() const {
+    return [goesOn = goesOn_] { return goesOn->load(); };
   }
 
   // The program is ending (Exit, log-off, the end of Windows): the running statement is asked to stop and
@@ -74,6 +75,8 @@ class DataOperation {
 
  private:
   struct TextRelay;
+  // Switches off the controls and says what runs, once the operation takes a while.
+  void ShowRunning();
   void HandleMessages();
   void RunBeside(std::function<void()> work);
   // The failure of a wait the database kept past the time limit once it has been asked to stop, if any.
@@ -101,7 +104,7 @@ class DataOperation {
   };
   std::vector<std::optional<StopAsked>> stopsAsked_;
   bool stopped_ = false;
-  std::shared_ptr<std::atomic<bool>> ending_ = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> goesOn_ = std::make_shared<std::atomic<bool>>(true);
   std::chrono::steady_clock::time_point stoppedAt_;
 };
 

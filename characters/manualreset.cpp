@@ -75,7 +75,7 @@ void TForm1::Button4Click() {
     // The status line takes the last text of each group once that group is settled, and the batch's last.
     auto status = operation_.LatestTextTo([this](const std::string& text) { SetStatus(text); });
     // Read by the batch between its groups: the program's end ends it there.
-    BetweenGroups goesOn = operation_.NotEnding();
+    BetweenGroups goesOn = operation_.GoesOn();
     const bool rowsRead = operation_.Beside([query = VeskQuery, command = VeskCmd, threshold, status, goesOn] {
       std::vector<LevelRow> rows = ReadLevels(*query);
       if (rows.empty()) return false;
