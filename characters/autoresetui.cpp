@@ -31,7 +31,7 @@ void TForm1::Button2Click() {
     Stopautoreset1->SetEnabled(true);
     if (operation_.Running()) {
       // The first check waits for the operation that runs, unless the cycle is stopped before.
-      SetStatus(text::kAutoresetStart + LongTimeNow() + text::kFirstCheckAfterOperation);
+      SetStatus(text::kAutoresetStart + LongTimeNow() + text::kCheckWaitsForOperation);
       operation_.WhenFree([this, cycle] {
         if (cycle == *cycleChanges_) timerTimer();
       });

@@ -21,7 +21,7 @@ namespace {
 
 // Before the timer's first tick, 30 s after the start, with room for a busy machine.
 const DWORD kFirstCheckWithinMs = 25000;
-const std::string kFirstCheckAfter = " - first check when the running operation ends";
+const std::string kCheckWaits = " - waits for the running operation";
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -68,7 +68,7 @@ TEST_P(StartDuringAnOperation, TheFirstCheckRunsOnceTheRunningOperationHasEnded)
     ASSERT_TRUE(WaitUntil(
         [&] {
           return run.AutoresetCaption() == "STOP" && run.Status().rfind("Autoreset start: ", 0) == 0 &&
-                 EndsWith(run.Status(), kFirstCheckAfter);
+                 EndsWith(run.Status(), kCheckWaits);
         },
         kRoomMs))
         << run.Status();
