@@ -1,12 +1,10 @@
 // The auto-reset cycle of the main window: the START/STOP toggle, its menu items and the tick.
-#include <atomic>
 #include <exception>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "autoreset.h"
-#include "latesttext.h"
 #include "mainform.h"
 #include "texts.h"
 #include "uvar.h"
@@ -21,7 +19,7 @@ std::string LongTimeNow() {
 
 void TForm1::Button2Click() {
   if (Button2.Caption() == text::kStart) {
-    const unsigned cycle = ++cycleChanges_;
+    const unsigned cycle = ++*cycleChanges_;
     SetStatus(text::kAutoresetRun);
     timer.SetEnabled(true);
     // The window answers during the first tick: it says already that the cycle runs, so that STOP can end
@@ -31,6 +29,14 @@ void TForm1::Button2Click() {
     lbStatus.SetCaption(text::kRunning);
     Runautoreset1->SetEnabled(false);
     Stopautoreset1->SetEnabled(true);
+    if (operation_.Running()) {
+      // The first check waits for the operation that runs, unless the cycle is stopped before.
+      SetStatus(text::kAutoresetStart + LongTimeNow() + text::kCheckWaitsForOperation);
+      operation_.WhenFree([this, cycle] {
+        if (cycle == *cycleChanges_) timerTimer();
+      });
+      return;
+    }
     std::exception_ptr tickFailure;
     try {
       timerTimer();
@@ -38,10 +44,10 @@ void TForm1::Button2Click() {
       tickFailure = std::current_exception();
     }
     // A stop during the tick has said the last word.
-    if (cycle == cycleChanges_) SetStatus(text::kAutoresetStart + LongTimeNow());
+    if (cycle == *cycleChanges_) SetStatus(text::kAutoresetStart + LongTimeNow());
     if (tickFailure) std::rethrow_exception(tickFailure);
   } else {
-    ++cycleChanges_;
+    ++*cycleChanges_;
     SetStatus(text::kAutoresetStopped);
     timer.SetEnabled(false);
     Button2.SetCaption(text::kStart);
@@ -59,7 +65,7 @@ void TForm1::Stopautoreset1Click() { Button2.Click(); }
 void TForm1::timerTimer() {
   // A tick that comes due inside another operation (the batch reset, or a tick that takes longer than the
   // timer's period) is skipped; the next one comes at its normal time.
-  Exclusive(text::kAutoresetChecking, [this] {
+  operation_.Run(text::kAutoresetChecking, [this] {
     if (!winkit::Application::Instance().ErrorBoxShowing()) {
       RunTick();
       return;
@@ -76,28 +82,21 @@ void TForm1::timerTimer() {
 }
 
 void TForm1::RunTick() {
-  winkit::Application& app = winkit::Application::Instance();
   // The window answers while the tick runs; a stop or the program's end meanwhile ends the tick at its next
   // turn, with what it committed kept and its closing text left out.
-  const unsigned cycle = cycleChanges_;
-  auto goesOnNow = [this, &app, cycle] { return cycle == cycleChanges_ && !app.Terminated(); };
-  // The same, for the tick beside the window to read between its groups.
-  std::atomic<bool> goesOn{true};
+  const unsigned cycle = *cycleChanges_;
+  BetweenGroups goesOn = [operationGoesOn = operation_.GoesOn(), changes = cycleChanges_, cycle] {
+    return operationGoesOn() && *changes == cycle;
+  };
   const int32_t level = ResetLevel, gold = ResetGold;
   const bool pkReset = PkReset;
   // The label takes the last line of each group once that group is settled, and the pass's last line.
-  LatestText log([this](const std::string& line) { lbLog.SetCaption(line); });
-  std::optional<TickReport> report = RunBesideWindow(
-      [&]() -> std::optional<TickReport> {
-        std::vector<TickRow> rows = ReadTickRows(VeskQuery);
-        if (!goesOn) return std::nullopt;
-        return RunAutoResetTick(
-            VeskCmd, rows, level, gold, pkReset, [&log](const std::string& line) { log.Set(line); },
-            [&goesOn] { return goesOn.load(); });
-      },
-      [&] {
-        AnswerMidOperation();
-        goesOn = goesOnNow();
+  auto log = operation_.LatestTextTo([this](const std::string& line) { lbLog.SetCaption(line); });
+  std::optional<TickReport> report = operation_.Beside(
+      [query = VeskQuery, command = VeskCmd, level, gold, pkReset, log, goesOn]() -> std::optional<TickReport> {
+        std::vector<TickRow> rows = ReadTickRows(*query);
+        if (!goesOn()) return std::nullopt;
+        return RunAutoResetTick(*command, rows, level, gold, pkReset, log, goesOn);
       });
-  if (report && goesOnNow()) SetStatus(report->statusText);
+  if (report && goesOn()) SetStatus(report->statusText);
 }

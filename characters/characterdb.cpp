@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "groupedwrites.h"
 #include "texts.h"
 
 namespace {
@@ -51,7 +52,10 @@ std::optional<QuickInfo> ReadQuickInfo(DataComponent& query, const std::string& 
 }
 
 void ResetCharacter(DataComponent& command, const std::string& name) {
-  command.Run([&](odbc::Command& c) { ResetCharacter(c, name); });
+  // Committed by a commit of its own: an update whose wait was left behind is never committed afterwards.
+  GroupedWrites writes(command, {1, std::chrono::milliseconds(0)});
+  writes.Run([name](odbc::Command& c) { ResetCharacter(c, name); });
+  writes.Finish();
 }
 
 void ResetCharacter(odbc::Command& c, const std::string& name) {

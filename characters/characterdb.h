@@ -22,7 +22,7 @@ struct QuickInfo {
 // Nothing when the table holds no such name.
 std::optional<QuickInfo> ReadQuickInfo(DataComponent& query, const std::string& name);
 
-// Level 1 and experience 0 for one character, by itself or on a command of a group.
+// Level 1 and experience 0 for one character: committed at once, or on a command of a group.
 void ResetCharacter(DataComponent& command, const std::string& name);
 void ResetCharacter(odbc::Command& command, const std::string& name);
 

@@ -53,22 +53,77 @@ std::string WithoutPassword(std::string text, const std::string& password) {
   return text;
 }
 
+DatabaseError TimeLimitError(bool connecting) {
+  const std::string limit = std::to_string(kStatementTimeLimitSeconds) + " s";
+  return DatabaseError(connecting ? "HYT00 Timeout expired: the data source did not answer the connect within " + limit
+                                  : "HYT00 Timeout expired: the statement waited " + limit + " for the database",
+                       false);
+}
+
+DataComponent::Call::Call(DataComponent& component, bool connecting) : component_(component) {
+  std::lock_guard<std::mutex> held(component_.lock_);
+  component_.waiting_ = Waiting{std::chrono::steady_clock::now(), ++component_.waits_, connecting};
+  component_.stoppedForTimeLimit_ = false;
+}
+
+DataComponent::Call::~Call() {
+  std::lock_guard<std::mutex> held(component_.lock_);
+  component_.waiting_.reset();
+}
+
 void DataComponent::Open() {
   if (command_) return;
+  Call call(*this, true);
   auto connection = std::make_unique<odbc::Connection>(environment_);
+  connection->SetLoginTimeout(kStatementTimeLimitSeconds);
   connection->ConnectDataSource(dataSource_, user_, password_);
   connection->SelectCatalog(dataSource_);
   if (grouping_) connection->SetAutoCommit(false);
   auto command = std::make_unique<odbc::Command>(*connection);
-  command->SetQueryTimeout(kStatementTimeLimitSeconds);
+  driverKeepsTimeLimit_ = command->SetQueryTimeout(kStatementTimeLimitSeconds);
+  std::lock_guard<std::mutex> held(lock_);
   connection_ = std::move(connection);
   command_ = std::move(command);
 }
 
 void DataComponent::Drop() {
-  command_.reset();
-  if (connection_) connection_->Disconnect();
-  connection_.reset();
+  std::unique_ptr<odbc::Command> command;
+  std::unique_ptr<odbc::Connection> connection;
+  {
+    std::lock_guard<std::mutex> held(lock_);
+    command = std::move(command_);
+    connection = std::move(connection_);
+  }
+  command.reset();
+  if (connection) connection->Disconnect();
+}
+
+void DataComponent::RefuseIfRetired() const {
+  if (retired_) throw DatabaseError("HY008 Operation canceled", false);
+}
+
+std::optional<DataComponent::Waiting> DataComponent::Waits() const {
+  std::lock_guard<std::mutex> held(lock_);
+  return waiting_;
+}
+
+void DataComponent::StopForTimeLimit(unsigned number) {
+  std::lock_guard<std::mutex> held(lock_);
+  if (!waiting_ || waiting_->number != number) return;
+  stoppedForTimeLimit_ = true;
+  if (command_ && !waiting_->connecting) command_->Cancel();
+}
+
+void DataComponent::Retire() {
+  retired_ = true;
+  std::lock_guard<std::mutex> held(lock_);
+  if (waiting_ && command_ && !waiting_->connecting) command_->Cancel();
+}
+
+std::shared_ptr<DataComponent> DataComponent::Successor() const {
+  auto next = std::make_shared<DataComponent>(environment_);
+  next->CopyLoginFrom(*this);
+  return next;
 }
 
 bool DataComponent::ConnectionDead() const {
@@ -79,6 +134,18 @@ bool DataComponent::ConnectionDead() const {
 }
 
 DatabaseError DataComponent::Failure(const odbc::Error& error) {
+  bool stopped = false;
+  {
+    std::lock_guard<std::mutex> held(lock_);
+    stopped = stoppedForTimeLimit_;
+  }
+  // Whatever the driver says of a statement it was asked to stop (a cancel, a lost session), it is the time
+  // limit that ended it. The connection goes: a request to stop that the driver takes late could stop the
+  // next statement on it.
+  if (stopped) {
+    Drop();
+    return TimeLimitError(false);
+  }
   bool lost = error.connectionLost() || ConnectionDead();
   if (lost) Drop();
   return DatabaseError(WithoutPassword(error.what(), password_), lost);
@@ -86,6 +153,7 @@ DatabaseError DataComponent::Failure(const odbc::Error& error) {
 
 void DataComponent::BeginGroup() {
   if (grouping_) return;
+  RefuseIfRetired();
   grouping_ = true;
   try {
     if (connection_) connection_->SetAutoCommit(false);
@@ -96,8 +164,10 @@ void DataComponent::BeginGroup() {
 }
 
 void DataComponent::Commit() {
+  RefuseIfRetired();
   if (!connection_) return;
   try {
+    Call call(*this, false);
     connection_->Commit();
   } catch (const odbc::Error& error) {
     throw Failure(error);
@@ -106,7 +176,12 @@ void DataComponent::Commit() {
 
 void DataComponent::Rollback() {
   if (!connection_) return;
+  if (retired_) {
+    Drop();
+    return;
+  }
   try {
+    Call call(*this, false);
     connection_->Rollback();
   } catch (const odbc::Error&) {
     Drop();
@@ -116,9 +191,15 @@ void DataComponent::Rollback() {
 void DataComponent::EndGroup() {
   if (!grouping_) return;
   grouping_ = false;
+  // What waits for its commit is given up with the connection: a retired component commits nothing more.
+  if (retired_) {
+    Drop();
+    return;
+  }
   // Switching back commits what still waits; a connection that cannot is closed, and its next statement
   // opens a new one that commits each statement again.
   try {
+    Call call(*this, false);
     if (connection_) connection_->SetAutoCommit(true);
   } catch (const odbc::Error&) {
     Drop();

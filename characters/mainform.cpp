@@ -92,59 +92,23 @@ void TForm1::SetStatus(const std::string& text) {
   status.SetPanelText(1, text);
 }
 
-bool TForm1::Exclusive(const std::string& doing, const std::function<void()>& op) {
-  if (dataBusy_) return false;
-  corekit::ScopeExit release([this] {
-    if (controlsOff_ && !doing_.empty() && status_ == doing_) SetStatus(statusBeforeDoing_);
-    controlsOff_.reset();
-    doing_.clear();
-    dataBusy_ = false;
-    std::vector<std::function<void()>> held;
-    held.swap(whenDataFree_);
-    // From the message loop, not from inside the handler that ran the operation.
-    for (auto& fn : held) winkit::PostToUi(std::move(fn));
-  });
-  dataBusy_ = true;
-  doing_ = doing;
-  op();
-  return true;
-}
-
-void TForm1::AnswerMidOperation() {
-  if (!controlsOff_) {
-    controlsOff_.emplace(std::initializer_list<winkit::Control*>{&cbChars, &btnReset, &Button1, &Button4, &Button5});
-    if (!doing_.empty()) {
-      statusBeforeDoing_ = status_;
-      SetStatus(doing_);
-    }
-  }
-  winkit::Application::Instance().ProcessMessages();
-}
-
-void TForm1::WhenDataFree(std::function<void()> fn) {
-  if (dataBusy_)
-    whenDataFree_.push_back(std::move(fn));
-  else
-    fn();
-}
-
 void TForm1::FormShow() {
-  if (!FirstShow || dataBusy_) return;
+  if (!FirstShow || operation_.Running()) return;
   FlashFrm->Show();
   // The splash goes whatever happens below (a failed load must not leave it over the desktop), and only once the
   // window is ready for work.
   corekit::ScopeExit closeSplash([] { FlashFrm->Hide(); });
-  Exclusive("", [this] {
+  operation_.Run("", [this] {
     LoadSettings(kConfigPath);
     SetStatus(text::kConnecting);
-    VeskQuery.SetLogin(DbDsn, DbUser, DbPassword);
+    VeskQuery->SetLogin(DbDsn, DbUser, DbPassword);
     SetStatus(text::kConnected);
-    VeskCmd.CopyLoginFrom(VeskQuery);
+    VeskCmd->CopyLoginFrom(*VeskQuery);
     LoadCharacterList();
     const char* header[] = {"AccountID", "Level", "Money", "Class", "Map"};
     for (int col = 0; col < 5; ++col) sgInfo.SetCell(col, 0, header[col]);
     // The splash stands a second more, with the window answering.
-    AnswerFor(1000, [this] { AnswerMidOperation(); });
+    operation_.AnswerFor(1000);
     FirstShow = false;
   });
 }
@@ -152,12 +116,12 @@ void TForm1::FormShow() {
 void TForm1::LoadCharacterList() {
   SetStatus(text::kReadingAccounts);
   // The first statement also opens the connection.
-  std::vector<std::string> names = BesideWindow([this] { return ReadCharacterNames(VeskQuery); });
+  std::vector<std::string> names = operation_.Beside([query = VeskQuery] { return ReadCharacterNames(*query); });
   // A reload replaces the list (a failed one above leaves it as it was) and keeps what the field showed.
   std::string shown = cbChars.Text();
   bool wasSelected = cbChars.ItemIndex() >= 0;
   // Hundreds of thousands of names take the list many seconds: the window answers meanwhile.
-  cbChars.SetItems(names, [this] { AnswerMidOperation(); });
+  cbChars.SetItems(names, [this] { operation_.Answer(); });
   const int again = wasSelected ? ListedEntry(shown, true) : -1;
   if (again >= 0) {
     cbChars.SetItemIndex(again);

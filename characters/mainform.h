@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -6,9 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "besidewindow.h"
 #include "characterdb.h"
-#include "controlsoff.h"
+#include "dataoperation.h"
 #include "winkit.h"
 
 // Dorrow's main window: quick info and manual resets above, auto-reset below, status line at the bottom.
@@ -77,41 +77,22 @@ class TForm1 : public winkit::Form {
   void RunTick();
   void BindHandlers();
   void Layout();
-  // Runs op unless another operation on the data-access components is running (each waits for the database
-  // beside the window, which answers meanwhile, so handlers reached then are held back). False when refused.
-  // doing, when not empty, is what the status line says while op takes a while; afterwards it shows again what
-  // it showed before, unless op wrote a text of its own.
-  bool Exclusive(const std::string& doing, const std::function<void()>& op);
-  // Lets the window answer in the middle of a data operation. The controls that would start another one are
-  // switched off first, until the operation ends, and the status line says what runs.
-  void AnswerMidOperation();
-  // The window answers while work runs beside it; its result, or what it threw.
-  template <class Work>
-  auto BesideWindow(Work&& work) -> decltype(work());
-  // Runs fn now, or once the running data operation has ended: a modal window opened in the middle of a pass
-  // would hold the pass, with the money values it read, for as long as the window stays open.
-  void WhenDataFree(std::function<void()> fn);
   // The first entry of the list equal to text by the search's rule (exactly: letter for letter), or -1.
   int ListedEntry(const std::string& text, bool exactly = false);
 
   odbc::Environment environment_;
-  DataComponent VeskQuery{environment_};
-  DataComponent VeskCmd{environment_};
-  bool dataBusy_ = false;
-  std::optional<ControlsOff> controlsOff_;
+  std::shared_ptr<DataComponent> VeskQuery = std::make_shared<DataComponent>(environment_);
+  std::shared_ptr<DataComponent> VeskCmd = std::make_shared<DataComponent>(environment_);
   std::string status_;
-  // What the running operation shows in the status line, and what that replaced.
-  std::string doing_, statusBeforeDoing_;
-  std::vector<std::function<void()>> whenDataFree_;
-  // Counts the starts and stops of the auto-reset cycle: a tick that sees it change ends.
-  unsigned cycleChanges_ = 0;
+  DataOperation operation_{{&cbChars, &btnReset, &Button1, &Button4, &Button5},
+                           [this] { return status_; },
+                           [this](const std::string& text) { SetStatus(text); },
+                           {&VeskQuery, &VeskCmd}};
+  // Counts the starts and stops of the auto-reset cycle: a tick that sees it change ends. Read by the tick's
+  // own thread as well.
+  std::shared_ptr<std::atomic<unsigned>> cycleChanges_ = std::make_shared<std::atomic<unsigned>>(0);
   std::unique_ptr<winkit::TrayIcon> TrayIconData;
 };
-
-template <class Work>
-auto TForm1::BesideWindow(Work&& work) -> decltype(work()) {
-  return RunBesideWindow(std::forward<Work>(work), [this] { AnswerMidOperation(); });
-}
 
 extern TForm1* Form1;
 // Cleared once a first-show load has run to its end.

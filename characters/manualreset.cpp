@@ -1,5 +1,4 @@
 // Quick info, the single and the batch reset, and the search of the main window.
-#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,7 +6,6 @@
 #include "batchreset.h"
 #include "convert.h"
 #include "gamenames.h"
-#include "latesttext.h"
 #include "mainform.h"
 #include "search.h"
 #include "stringlist.h"
@@ -18,7 +16,7 @@ void TForm1::cbCharsChange() {
     btnReset.Hide();
     return;
   }
-  Exclusive(text::kReadingCharacter, [this] { ShowQuickInfo(); });
+  operation_.Run(text::kReadingCharacter, [this] { ShowQuickInfo(); });
 }
 
 void TForm1::ShowQuickInfo() {
@@ -29,7 +27,7 @@ void TForm1::ShowQuickInfo() {
   const std::string name = cbChars.Text();
   std::optional<QuickInfo> info;
   try {
-    info = BesideWindow([&] { return ReadQuickInfo(VeskQuery, name); });
+    info = operation_.Beside([query = VeskQuery, name] { return ReadQuickInfo(*query, name); });
   } catch (...) {
     // The name above the row is already the new one: the row must not go on showing the one chosen before.
     for (int col = 0; col < 5; ++col) sgInfo.SetCell(col, 1, "");
@@ -55,10 +53,10 @@ void TForm1::btnResetClick() {
     SetStatus(text::kSelectCharacter);
     return;
   }
-  Exclusive(text::kResettingCharacter, [this] {
+  operation_.Run(text::kResettingCharacter, [this] {
     const std::string name = cbChars.Text();
     try {
-      BesideWindow([&] { ResetCharacter(VeskCmd, name); });
+      operation_.Beside([command = VeskCmd, name] { ResetCharacter(*command, name); });
     } catch (const DatabaseError&) {
       SetStatus(text::kResetCharacterFail);
     }
@@ -66,39 +64,33 @@ void TForm1::btnResetClick() {
   });
 }
 
+// A refresh that fails leaves the status line as it was before.
 void TForm1::Button1Click() {
-  Exclusive("", [this] { LoadCharacterList(); });
+  operation_.Run(text::kReadingAccounts, [this] { LoadCharacterList(); });
 }
 
 void TForm1::Button4Click() {
   int32_t threshold = corekit::StrToInt(Edit1.Text());
-  Exclusive(text::kResettingCharacters, [&] {
-    winkit::Application& app = winkit::Application::Instance();
-    // Read by the batch between its groups: the program's end ends it there.
-    std::atomic<bool> goesOn{true};
+  operation_.Run(text::kResettingCharacters, [this, threshold] {
     // The status line takes the last text of each group once that group is settled, and the batch's last.
-    LatestText status([this](const std::string& text) { SetStatus(text); });
-    const bool rowsRead = RunBesideWindow(
-        [&] {
-          std::vector<LevelRow> rows = ReadLevels(VeskQuery);
-          if (rows.empty()) return false;
-          if (goesOn)
-            RunBatchReset(
-                VeskCmd, rows, threshold, [&status](const std::string& text) { status.Set(text); },
-                [&goesOn] { return goesOn.load(); });
-          return true;
-        },
-        [&] {
-          AnswerMidOperation();
-          goesOn = !app.Terminated();
-        });
+    auto status = operation_.LatestTextTo([this](const std::string& text) { SetStatus(text); });
+    // Read by the batch between its groups: the program's end ends it there.
+    BetweenGroups goesOn = operation_.GoesOn();
+    const bool rowsRead = operation_.Beside([query = VeskQuery, command = VeskCmd, threshold, status, goesOn] {
+      std::vector<LevelRow> rows = ReadLevels(*query);
+      if (rows.empty()) return false;
+      if (goesOn()) RunBatchReset(*command, rows, threshold, status, goesOn);
+      return true;
+    });
     if (!rowsRead) SetStatus(text::kReadingFail);
   });
 }
 
 int TForm1::ListedEntry(const std::string& text, bool exactly) {
-  // The list's own search is fast over a long list; it finds nothing for an empty text.
-  if (text.empty()) return FindCharacterEntry(cbChars.Items(), text);
+  // The list is sorted, so an empty entry can only stand first; the list's own search finds nothing for an
+  // empty text, and reading every entry back would hold the window for seconds in a long list.
+  if (text.empty()) return cbChars.Count() > 0 && cbChars.Item(0).empty() ? 0 : -1;
+  // The list's own search is fast over a long list.
   return FindThroughCandidates(
       [&](const std::string& entry) { return exactly ? entry == text : corekit::SameText(entry, text); },
       [&](int after) {
@@ -109,8 +101,9 @@ int TForm1::ListedEntry(const std::string& text, bool exactly) {
       [this](int index) { return cbChars.Item(index); });
 }
 
+// A search that reads the list again and fails leaves the status line as it was before.
 void TForm1::Button5Click() {
-  Exclusive("", [this] {
+  operation_.Run(text::kReadingAccounts, [this] {
     DWORD start = GetTickCount();
     std::string wanted = Edit2.Text();
     SetStatus(text::kStartSearching);

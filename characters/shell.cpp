@@ -16,12 +16,15 @@ void TForm1::FormCreate() {
     }
     return false;
   });
-  OnMessage(WM_QUERYENDSESSION, [](winkit::Message& m) {
+  // Windows waits for no database: what runs is stopped, and the session ends with what was committed.
+  OnMessage(WM_QUERYENDSESSION, [this](winkit::Message& m) {
+    operation_.Stop();
     winkit::Application::Instance().Terminate();
     m.result = TRUE;
     return true;
   });
-  OnMessage(WM_ENDSESSION, [](winkit::Message& m) {
+  OnMessage(WM_ENDSESSION, [this](winkit::Message& m) {
+    operation_.Stop();
     winkit::Application::Instance().Terminate();
     m.result = 0;
     return true;
@@ -40,8 +43,10 @@ void TForm1::Exit1Click() {
   Hide();
 }
 
+// Ends the program also in the middle of an operation, whatever the database does: the operator left it.
 void TForm1::Exit2Click() {
   TrayIconData->Delete();
+  operation_.Stop();
   winkit::Application::Instance().ProcessMessages();
   winkit::Application::Instance().Terminate();
 }
@@ -55,13 +60,13 @@ void TForm1::FormCloseQuery(bool& canClose) {
 
 // Clicked again while an earlier click still waits for the end of a pass, the window opens once.
 void TForm1::Aout1Click() {
-  WhenDataFree([] {
+  operation_.WhenFree([] {
     if (!Credits->Visible()) Credits->ShowModal();
   });
 }
 
 void TForm1::Button3Click() {
-  WhenDataFree([] {
+  operation_.WhenFree([] {
     if (!Form2->Visible()) Form2->ShowModal();
   });
 }

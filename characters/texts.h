@@ -30,6 +30,8 @@ inline constexpr const char* kMsec = " msec";
 inline constexpr const char* kSearchHint = "Please enter char name";
 inline constexpr const char* kAutoresetRun = "Autoreset run";
 inline constexpr const char* kAutoresetStart = "Autoreset start: ";
+// After the start's time when another operation runs as the cycle starts: its first check comes after that one.
+inline constexpr const char* kCheckWaitsForOperation = " - waits for the running operation";
 inline constexpr const char* kAutoresetStopped = "Autoreset stopped";
 inline constexpr const char* kAutoresetStoped = "Autoreset stoped: ";
 inline constexpr const char* kNextCheck = "Time to next check: about 30 sec.";

@@ -95,14 +95,22 @@ bool Command::SetQueryTimeout(unsigned seconds) {
   SQLHSTMT st = stmt_.get();
   SQLRETURN rc = SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)),
                                 SQL_IS_UINTEGER);
-  if (rc == SQL_SUCCESS) return true;
   if (rc == SQL_INVALID_HANDLE) throw Error("HY000", "invalid handle");
-  // 01S02: the driver put a value of its own in place of seconds. HYC00: it has no such bound.
-  Error answer = DiagnosticError(SQL_HANDLE_STMT, st);
-  if (rc == SQL_SUCCESS_WITH_INFO) return answer.sqlState() != "01S02";
-  if (answer.sqlState() == "HYC00") return false;
-  throw answer;
+  if (rc != SQL_SUCCESS) {
+    // 01S02: the driver put a value of its own in place of seconds. HYC00: it has no such bound.
+    Error answer = DiagnosticError(SQL_HANDLE_STMT, st);
+    if (rc == SQL_SUCCESS_WITH_INFO && answer.sqlState() == "01S02") return false;
+    if (!SQL_SUCCEEDED(rc)) {
+      if (answer.sqlState() == "HYC00") return false;
+      throw answer;
+    }
+  }
+  // A driver may take the value without a word and keep no bound: it reads back what it keeps.
+  SQLULEN kept = 0;
+  return SQL_SUCCEEDED(SQLGetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, &kept, 0, nullptr)) && kept == seconds;
 }
+
+void Command::Cancel() { SQLCancel(stmt_.get()); }
 
 void Command::Execute() {
   Close();

@@ -45,9 +45,12 @@ class Command {
 
   void Execute();
   // Every statement from now on fails once it has waited this long (for a lock, say), with the driver's
-  // time-out error. False when the driver keeps a bound of its own instead (it answers that it changed
-  // the value, or that it has no such bound); any other refusal throws.
+  // time-out error. False when the driver keeps no such bound: it answers that it changed the value or has
+  // no such bound, or it takes the value and reads back another (SQLite's driver); any other refusal throws.
   bool SetQueryTimeout(unsigned seconds);
+  // From another thread while a statement runs: asks the driver to stop it. Whether and when the statement
+  // ends is the driver's: some stop it at once with an error, some go on waiting as if nothing was asked.
+  void Cancel();
   // True when the executed statement returned a result set.
   bool IsResultSet() const { return columnCount_ > 0; }
   // Reads the named column of the result set as raw bytes from now on, whatever type the driver reports

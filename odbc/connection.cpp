@@ -24,6 +24,7 @@ void Connection::ConnectDataSource(const std::string& dataSource, const std::str
   dsn.push_back(0);
   uid.push_back(0);
   pwd.push_back(0);
+  ApplyLoginTimeout();
   SQLRETURN rc = SQLConnect(dbc_.get(), dsn.data(), SQL_NTS, uid.data(), SQL_NTS, pwd.data(), SQL_NTS);
   SecureZeroMemory(pwd.data(), pwd.size());
   Check(rc, SQL_HANDLE_DBC, dbc_.get());
@@ -40,12 +41,19 @@ void Connection::ConnectDriver(const ConnectionAttributes& attributes) {
   // and never handed on.
   SQLCHAR out[2048];
   SQLSMALLINT outLength = 0;
+  ApplyLoginTimeout();
   SQLRETURN rc = SQLDriverConnect(dbc_.get(), nullptr, in.data(), SQL_NTS, out, static_cast<SQLSMALLINT>(sizeof out),
                                   &outLength, SQL_DRIVER_NOPROMPT);
   SecureZeroMemory(in.data(), in.size());
   SecureZeroMemory(out, sizeof out);
   Check(rc, SQL_HANDLE_DBC, dbc_.get());
   connected_ = true;
+}
+
+void Connection::ApplyLoginTimeout() {
+  // A driver without such a bound may refuse it: the connect then goes ahead without.
+  SQLSetConnectAttr(dbc_.get(), SQL_ATTR_LOGIN_TIMEOUT,
+                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginTimeout_)), SQL_IS_UINTEGER);
 }
 
 bool Connection::SelectCatalog(const std::string& name) {

@@ -7,6 +7,9 @@
 
 namespace odbc {
 
+// How long a connect waits for the server to answer the login, unless the caller sets another bound.
+inline constexpr unsigned kLoginTimeoutSeconds = 30;
+
 // One database connection. Autocommit is on after connecting (ODBC's default); a caller that
 // commits by itself turns it off with SetAutoCommit(false).
 class Connection {
@@ -15,6 +18,10 @@ class Connection {
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
+
+  // The bound on each later connect's wait for the server. A driver may take it and keep no such bound (it
+  // then waits as long as the server and its own settings say).
+  void SetLoginTimeout(unsigned seconds) { loginTimeout_ = seconds; }
 
   // Through a data source name with login and password.
   void ConnectDataSource(const std::string& dataSource, const std::string& user, const std::string& password);
@@ -36,8 +43,11 @@ class Connection {
   SQLHDBC handle() const { return dbc_.get(); }
 
  private:
+  void ApplyLoginTimeout();
+
   Handle<SQL_HANDLE_DBC> dbc_;
   bool connected_ = false;
+  unsigned loginTimeout_ = kLoginTimeoutSeconds;
 };
 
 }  // namespace odbc

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "coreerror.h"
+#include "scopeexit.h"
 
 namespace winkit {
 
@@ -75,6 +76,11 @@ void ComboBox::SetItems(const std::vector<std::string>& items, const std::functi
     // lands at the end and nothing has to move up to make room for it.
     if (GetWindowLongA(handle_, GWL_STYLE) & CBS_SORT) std::sort(order.begin(), order.end(), FoldedLess);
     SendMessageA(handle_, WM_SETREDRAW, FALSE, 0);
+    // Also when between ends the fill by throwing: the entries added by then are shown.
+    corekit::ScopeExit redraw([this] {
+        SendMessageA(handle_, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(handle_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    });
     Clear();
     // The control keeps its texts as wide characters.
     ListCall(CB_INITSTORAGE, items.size(), static_cast<LPARAM>(characters * sizeof(WCHAR)));
@@ -86,8 +92,6 @@ void ComboBox::SetItems(const std::vector<std::string>& items, const std::functi
         between();
         turn = GetTickCount();
     }
-    SendMessageA(handle_, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(handle_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 int ComboBox::ItemIndex() const { return selected_; }

@@ -21,7 +21,8 @@ public:
     // Replaces every entry with items (sorted in, when the list is sorted). A long list goes in at
     // once: room for all of it is made first, and the control is drawn once, at the end. Each entry
     // takes the control longer the more it holds (hundreds of thousands take many seconds): between,
-    // when given, runs every few dozen milliseconds of the fill, where the window may answer.
+    // when given, runs every few dozen milliseconds of the fill, where the window may answer; what it
+    // throws ends the fill there.
     void SetItems(const std::vector<std::string>& items, const std::function<void()>& between = nullptr);
 
     // -1 when no entry is selected (also after text was typed into the field).

@@ -12,11 +12,13 @@ Thread::~Thread() {
     if (handle_) CloseHandle(handle_);
 }
 
-void Thread::Start() {
+bool Thread::Start() {
     DWORD tid = 0;
     // Suspended first, so the handle is stored before a short Execute can free the object.
     handle_ = CreateThread(nullptr, 0, Entry, this, CREATE_SUSPENDED, &tid);
-    if (handle_) ResumeThread(handle_);
+    if (!handle_) return false;
+    ResumeThread(handle_);
+    return true;
 }
 
 void Thread::PostToUi(std::function<void()> fn) { winkit::PostToUi(std::move(fn)); }

@@ -17,8 +17,9 @@ public:
 
     // Starts Execute on a new thread. With FreeOnTerminate (the default) the object is deleted
     // on that thread after Execute returns; an error escaping Execute is shown in the standard
-    // error box by the user-interface thread.
-    void Start();
+    // error box by the user-interface thread. False when no thread could be made: Execute does not
+    // run, and the object is the caller's to delete.
+    bool Start();
     bool FreeOnTerminate = true;
     HANDLE Handle() const { return handle_; }
 

@@ -6,10 +6,11 @@
 # by default, the size of a real game's rows; the duplicate finder's inventory alone is 760), and the tick is also
 # run on rows without one (about 50 bytes).
 # 1. The program, driven through its window (bench/probe asks it every 50 ms whether it answers): its start to a
-#    usable window, "Refresh char list", "Search char" for five names in the list and for one that is not,
-#    "Reset chars" for every tenth character, START, whose first tick runs inside the click; then "Reset chars"
-#    and the tick again while another program holds the database's lock for 5 s, and again while another client
-#    reads the whole table over and over. The table is put back after each.
+#    usable window, "Refresh char list", "Search char" for five names in the list, for one that is not and with
+#    the field empty, "Reset chars" for every tenth character, START, whose first tick runs inside the click; then
+#    "Reset chars" and the tick again while another program holds the database's lock for 5 s, Exit while "Reset
+#    chars" waits for that lock, and again while another client reads the whole table over and over. The table is
+#    put back after each.
 # 2. Beside them, the library alone doing the same work with the same code.
 # KIT_BENCH_RUNS sets the runs per figure (at least 3). KIT_BENCH_DORROW_BEFORE names the Dorrow.exe of another
 # build (today's main, say), whose window figures are then taken in the same runs and shown after this build's.
@@ -26,7 +27,7 @@ reader_dsn=DorrowBenchReader
 db="$work/full-sync.db"
 # Dorrow is started by each run of its window: the start is the first figure of the first kind of run. The runs
 # beside a client that reads the whole table come after every other, since they take by far the longest.
-window_ops=start,refresh,search,missing,batch,tick,batch_locked,tick_locked
+window_ops=start,refresh,search,missing,empty,batch,tick,batch_locked,tick_locked,exit_locked
 reading_ops=batch_reading,tick_reading
 
 # The copy is written to the disk before it is used: otherwise the program's first commit, which waits for the
@@ -76,6 +77,7 @@ window_figures() {  # prefix (build-size)
   operation_figures "$1" "Search char, name in the list: longest of 5 searches" search \
     "found in the names read, quick info" "library-$size-search-search"
   operation_figures "$1" "Search char, name not in the list: to \"No records found\"" missing
+  operation_figures "$1" "Search char, field empty: to \"No records found\"" empty
   operation_figures "$1" "Reset chars, every tenth eligible: click to end" batch "rows read, then the pass" \
     "library-$size-batch-pass"
   operation_figures "$1" "auto-reset tick, 10% eligible: START click to end" tick "rows read, then the pass" \
@@ -83,6 +85,7 @@ window_figures() {  # prefix (build-size)
   operation_figures "$1" "auto-reset tick, rows without image: START to end" plain-tick
   operation_figures "$1" "Reset chars, another client locking the database 5 s" batch_locked
   operation_figures "$1" "auto-reset tick, another client locking the database 5 s" tick_locked
+  operation_figures "$1" "Exit while Reset chars waits for the lock: to the end" exit_locked
 }
 reading_figures() {  # prefix (build-size)
   operation_figures "$1" "Reset chars, another client reading the whole table" batch_reading
@@ -174,6 +177,7 @@ for characters in $sizes; do
     "<" 0.2
   unanswered_goal "$characters" "search, name in the list" search
   unanswered_goal "$characters" "search, name not in the list" missing
+  unanswered_goal "$characters" "search, field empty" empty
   tick=$(figure_median "$work/now-$characters-tick")
   goal "Dorrow at $n: Reset chars <= 2x the tick for the same rows = $(awk -v t="${tick:-0}" 'BEGIN { printf "%.2f", 2 * t }') s" \
     "$(figure_median "$work/now-$characters-batch")" "<=" "$(awk -v t="${tick:-0}" 'BEGIN { print 2 * t }')"
@@ -182,6 +186,8 @@ for characters in $sizes; do
   unanswered_goal "$characters" "tick, rows without image" plain-tick
   unanswered_goal "$characters" "Reset chars, database locked 5 s by another client" batch_locked
   unanswered_goal "$characters" "tick, database locked 5 s by another client" tick_locked
+  goal "Dorrow at $n: Exit while Reset chars waits for another client's lock: ended in < 2 s" \
+    "$(figure_median "$work/now-$characters-exit_locked")" "<" 2
 
   for ((i = 1; i <= runs; i++)); do
     for build in "${builds[@]}"; do window_run "$build" "$characters" "$i" reading "$reading_ops"; done

@@ -6,6 +6,7 @@
 //   refresh        "Refresh char list", to the list filled again
 //   search         "Search char" for each name of kSearchedNames, to the name selected with its quick info
 //   missing        "Search char" for a name the table does not hold, to the status line saying none was found
+//   empty          "Search char" with the field empty, the same
 //   batch          "Reset chars" at the table's level, to the click handled; then the table is put back as it was
 //   tick           START, whose first auto-reset tick runs inside the click, to the table holding nobody left to
 //                  reset; then STOP, and the table put back
@@ -13,6 +14,8 @@
 //                  for kLockSeconds, taken just before the click
 //   batch_reading, tick_reading  the same while another client (dorrow_bench_reader, on data source argument 4)
 //                  reads the whole table again and again, from just before the click to the end
+//   exit_locked    "Reset chars" while the other client holds the lock, then, once the window shows that the batch
+//                  waits, Exit from the notification menu: from Exit to the program's end (the last operation)
 // Prints one line, times in seconds:
 //   start=T start_unanswered=S [OP=T OP_unanswered=S [OP_passes=N] [OP_done=NO] ...] done=yes|NO
 // start: from the program started to a usable window (list filled, window visible, splash gone, answering);
@@ -37,6 +40,7 @@
 #include "dorrowrun.h"
 #include "environment.h"
 #include "files.h"
+#include "menuids.h"
 #include "otherclient.h"
 #include "process.h"
 #include "responsiveness.h"
@@ -52,6 +56,8 @@ namespace {
 const double kTimeOutSeconds = 1800;
 // How long the other client holds the database's lock.
 const double kLockSeconds = 5;
+// Exit ends the program far sooner; an older build that waits for the statement and its box is given up on then.
+const double kExitEndsSeconds = 30;
 
 long long Count(odbc::Command& c, const std::string& where) {
   c.SetCommandText("SELECT COUNT(*) AS n FROM Character WHERE " + where);
@@ -229,6 +235,25 @@ int main(int argc, char** argv) {
         const double end = clicked(op, search).end;
         done = done && benchprobe::StatusLine(main, 1).rfind("No records found.", 0) == 0;
         put(op, end - from, asked.LongestBetween(from, end));
+      } else if (op == "empty") {
+        windriver::SetEditText(searchEdit, "");
+        const double end = clicked(op, search).end;
+        done = done && benchprobe::StatusLine(main, 1).rfind("No records found.", 0) == 0;
+        put(op, end - from, asked.LongestBetween(from, end));
+      } else if (op == "exit_locked") {
+        dorrowbench::OtherClient locker("dorrow_bench_locker.exe",
+                                        testkit::Quote(dsn) + " " + std::to_string(kLockSeconds), "locked", 60);
+        if (!locker.ready()) return Fail(op + ": the other client did not lock the database");
+        windriver::SetEditText(levelEdit, std::to_string(dorrowbench::kLevel));
+        windriver::Click(resetChars);
+        if (benchprobe::WaitFor([&] { return !IsWindowEnabled(resetChars); }, kTimeOutSeconds) < 0)
+          return Fail(op + ": the batch did not begin");
+        from = benchprobe::Now();
+        PostMessageA(main, WM_COMMAND, kMenuExit, 0);
+        done = dorrow.wait(static_cast<DWORD>(kExitEndsSeconds * 1000));
+        const double end = benchprobe::Now();
+        put(op, end - from, asked.LongestBetween(from, end));
+        locker.Stop(kTimeOutSeconds);
       } else if (op == "batch") {
         batch(op);
         batchChecked();

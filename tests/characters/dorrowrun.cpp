@@ -6,6 +6,7 @@
 #include "handled.h"
 #include "menuids.h"
 #include "paths.h"
+#include "process.h"
 #include "windriver.h"
 
 using namespace windriver;
@@ -25,10 +26,30 @@ DorrowRun::DorrowRun(const std::string& configText) {
 
 DorrowRun::~DorrowRun() {
   if (process_ && process_->running()) process_->terminate();
+  held_.end(1);
+}
+
+void DorrowRun::AddDataSources(const std::string& sections) {
+  testkit::WriteFile(dir_ / "odbc.ini",
+                     testkit::ReadFile(testkit::WinPath(testkit::Env("ODBCINI"))) + "\n" + sections + "\n");
+  ownDataSources_ = true;
 }
 
 void DorrowRun::Start(bool waitLoaded) {
-  process_ = std::make_unique<testkit::Process>(testkit::Quote(testkit::BinPath("Dorrow.exe")), dir_.path());
+  if (ownDataSources_) {
+    // A copy of its own in the test's folder, which tells it from every other Dorrow that runs.
+    const std::string program = dir_ / "Dorrow.exe";
+    ASSERT_TRUE(CopyFileA(testkit::BinPath("Dorrow.exe").c_str(), program.c_str(), FALSE));
+    const std::string folder = testkit::UnixPath(dir_.path());
+    testkit::WriteFile(dir_ / "start.sh", "cd '" + folder + "' && ODBCINI='" + folder + "/odbc.ini' exec '" +
+                                              testkit::UnixPath(testkit::SourceDir()) + "/cmake/wine-loader.sh' '" +
+                                              testkit::UnixPath(program) + "'\n");
+    testkit::StartUnixProgram("Z:\\bin\\sh " + testkit::Quote(folder + "/start.sh"));
+    held_ = testkit::WaitForProgramFrom("Dorrow.exe", dir_.path(), 30000);
+    ASSERT_TRUE(held_.held()) << "the program did not start";
+  } else {
+    process_ = std::make_unique<testkit::Process>(testkit::Quote(testkit::BinPath("Dorrow.exe")), dir_.path());
+  }
   main = WaitForWindow(pid(), "Dorrow2004", "TForm1", 15000);
   ASSERT_NE(nullptr, main) << "no main window";
   combo = ChildByClass(main, "ComboBox");
@@ -52,6 +73,21 @@ void DorrowRun::Start(bool waitLoaded) {
     ASSERT_TRUE(WaitUntil([&] { return Grid().find("AccountID") != std::string::npos && !SplashVisible(); }, 15000))
         << "first load did not finish; status: " << Status();
   }
+}
+
+DWORD DorrowRun::pid() const { return process_ ? process_->pid() : held_.pid(); }
+
+bool DorrowRun::Running() const { return process_ ? process_->running() : held_.running(); }
+
+bool DorrowRun::WaitEnded(DWORD timeoutMs) { return process_ ? process_->wait(timeoutMs) : held_.waitGone(timeoutMs); }
+
+DWORD DorrowRun::ExitCode() const {
+  DWORD code = 0;
+  if (process_)
+    code = process_->exitCode();
+  else if (held_.held())
+    GetExitCodeProcess(held_.handle(), &code);
+  return code;
 }
 
 std::string DorrowRun::Status() const { return StatusText(statusBar, 1); }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "process.h"
+#include "processlist.h"
 #include "tempdir.h"
 
 // Data\Config.cfg text for a run.
@@ -18,10 +19,16 @@ class DorrowRun {
   explicit DorrowRun(const std::string& configText);
   ~DorrowRun();
 
+  // The program finds its data sources in an ODBC set-up of its own: the test environment's, with these
+  // sections ("[Name]" lines and their keys) added. Before Start.
+  void AddDataSources(const std::string& sections);
   // Starts the program and waits for its main window; with waitLoaded also for the end of the first load.
   void Start(bool waitLoaded = true);
-  DWORD pid() const { return process_->pid(); }
-  testkit::Process& process() { return *process_; }
+  DWORD pid() const;
+  bool Running() const;
+  // Waits for the program's end; false when it still runs after timeoutMs.
+  bool WaitEnded(DWORD timeoutMs);
+  DWORD ExitCode() const;
   const testkit::TempDir& folder() const { return dir_; }
 
   std::string Status() const;  // the status line (panel 1)
@@ -54,5 +61,9 @@ class DorrowRun {
 
  private:
   testkit::TempDir dir_;
+  // The program started as a Windows program starts another, or, with data sources of its own, held once it
+  // runs: the ODBC set-up is read from the Unix environment, which Wine passes on from its own starter only.
   std::unique_ptr<testkit::Process> process_;
+  testkit::HeldProcess held_;
+  bool ownDataSources_ = false;
 };

@@ -180,8 +180,8 @@ TEST_F(DorrowWindowPg, ExitInTheMiddleOfATickEndsTheProgramWithWhatWasCommittedK
   // Aldren, the first character the tick resets, is committed; a dozen more follow, each a while.
   ASSERT_TRUE(WaitUntil([&] { return db_->Row("Aldren")->level == 1; }, 20000)) << run.LogLabel();
   Post(run.main, WM_COMMAND, kMenuExit, 0);
-  ASSERT_TRUE(run.process().wait(20000)) << "Exit did not end the program in the middle of a tick";
-  EXPECT_EQ(0u, run.process().exitCode());
+  ASSERT_TRUE(run.WaitEnded(20000)) << "Exit did not end the program in the middle of a tick";
+  EXPECT_EQ(0u, run.ExitCode());
   EXPECT_EQ(1, db_->Row("Aldren")->level);
   EXPECT_EQ(350, db_->Row("Late" + std::to_string(kLateCharacters - 1))->level);
 }
@@ -196,8 +196,8 @@ TEST_F(DorrowWindowPg, ExitInTheMiddleOfTheBatchEndsTheProgramWithWhatWasCommitt
   const std::optional<ResetText> shown = ParseResetText(run.Status());
   ASSERT_TRUE(shown && shown->done) << run.Status();
   Post(run.main, WM_COMMAND, kMenuExit, 0);
-  ASSERT_TRUE(run.process().wait(20000)) << "Exit did not end the program in the middle of the batch";
-  EXPECT_EQ(0u, run.process().exitCode());
+  ASSERT_TRUE(run.WaitEnded(20000)) << "Exit did not end the program in the middle of the batch";
+  EXPECT_EQ(0u, run.ExitCode());
   EXPECT_EQ(1, db_->Row(shown->name)->level) << "a reset shown as done was not kept";
   EXPECT_EQ(350, db_->Row("Late" + std::to_string(kLateCharacters - 1))->level) << "the batch went on after Exit";
 }

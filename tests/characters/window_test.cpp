@@ -3,12 +3,14 @@
 
 #include <functional>
 
+#include "benchclock.h"
 #include "dorrowrun.h"
 #include "files.h"
 #include "fixture.h"
 #include "handled.h"
 #include "menuids.h"
 #include "paths.h"
+#include "responsiveness.h"
 #include "windriver.h"
 
 using namespace windriver;
@@ -175,6 +177,65 @@ TEST_F(DorrowWindow, SearchLooksInTheListAndReadsItAgainOnlyForANameNotThere) {
   EXPECT_EQ("Bryn", ComboItem(run.combo, ComboSelected(run.combo)));
   EXPECT_EQ(7, ComboCount(run.combo));
   EXPECT_NE(std::string::npos, run.Grid().find("\r\nacc09\t10\t77\tKnight\tFrostvale")) << run.Grid();
+}
+
+// A reading of the list that fails (the table is away) says so in its box and leaves the status line as it was,
+// by the refresh and by a search for a name the list does not hold, which reads the list again.
+TEST_F(DorrowWindow, AListReadingThatFailsPutsTheStatusLineBack) {
+  DorrowRun run(ConfigText("Meridal", "", ""));
+  run.Start();
+  db_->Exec("ALTER TABLE Character RENAME TO CharacterAway");
+  const struct {
+    const char* name;
+    std::function<void()> ask;
+  } roads[] = {
+      {"refresh", [&] { Click(run.refresh); }},
+      {"search",
+       [&] {
+         SetEditText(run.searchEdit, "bryn");
+         Click(run.search);
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    ASSERT_EQ("Reading...OK", run.Status());
+    road.ask();
+    HWND box = run.ErrorBox();
+    ASSERT_NE(nullptr, box);
+    EXPECT_NE(std::string::npos, MessageBoxText(box).find("no such table")) << MessageBoxText(box);
+    PressButton(box, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return run.BoxCount() == 0 && run.OperationControlsOn(); }, 10000));
+    EXPECT_EQ("Reading...OK", run.Status());
+    EXPECT_EQ(6, ComboCount(run.combo));
+  }
+}
+
+// A search with an empty field in a long list: the window answers while it looks, and finds nothing unless a
+// character bears the empty name.
+TEST_F(DorrowWindow, AnEmptySearchInALongListLeavesTheWindowAnswering) {
+  db_->Exec(
+      "INSERT INTO Character (Name, AccountID, cLevel, Experience, Money, Class, MapNumber, pkLevel, pkTime) "
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+      "SELECT 'Many' || i, 'acc', 10, 0, 0, 0, 0, 3, 0 FROM n");
+  DorrowRun run(ConfigText("Meridal", "", ""));
+  ASSERT_NO_FATAL_FAILURE(run.Start(false));
+  ASSERT_TRUE(WaitUntil([&] { return run.Grid().find("AccountID") == 0 && run.OperationControlsOn(); }, 120000))
+      << run.Status();
+  benchprobe::Responsiveness probe(run.main);
+  SetEditText(run.searchEdit, "");
+  const double asked = benchprobe::Now();
+  Click(run.search);
+  ASSERT_TRUE(run.WaitStatusStartsWith("No records found.Search time: ", 120000)) << run.Status();
+  ASSERT_TRUE(WaitUntil([&] { return run.OperationControlsOn(); }, 120000));
+  EXPECT_GT(2.0, probe.LongestBetween(asked, benchprobe::Now()));
+  EXPECT_EQ(200006, ComboCount(run.combo));
+
+  db_->Insert({""});
+  SetEditText(run.searchEdit, "");
+  run.ClickAndWait(run.search);
+  EXPECT_EQ(0u, run.Status().find("Search - succesfull.Search time: ")) << run.Status();
+  EXPECT_EQ(0, ComboSelected(run.combo));
+  EXPECT_EQ("", ComboItem(run.combo, 0));
 }
 
 TEST_F(DorrowWindow, QuickInfoOfACharacterDeletedSinceTheListWasReadEmptiesTheRowAndSaysSo) {
@@ -488,7 +549,7 @@ TEST_F(DorrowWindow, CloseHidesExitEnds) {
   run.ClickAndWait(run.autoreset);
   Close(run.main);
   ASSERT_TRUE(WaitUntil([&] { return !IsVisible(run.main); }, 5000));
-  EXPECT_TRUE(run.process().running());
+  EXPECT_TRUE(run.Running());
   // The icon's menu opens on a left or a right press and closes again.
   for (LPARAM press : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
     Post(run.main, WM_TRAYICON, 100, press);
@@ -517,15 +578,15 @@ TEST_F(DorrowWindow, CloseHidesExitEnds) {
   ASSERT_TRUE(WaitUntil([&] { return !IsVisible(credits); }, 5000));
 
   Post(run.main, WM_COMMAND, kMenuExit, 0);
-  ASSERT_TRUE(run.process().wait(10000)) << "Exit did not end the program";
-  EXPECT_EQ(0u, run.process().exitCode());
+  ASSERT_TRUE(run.WaitEnded(10000)) << "Exit did not end the program";
+  EXPECT_EQ(0u, run.ExitCode());
 }
 
 TEST_F(DorrowWindow, LoggingOffEndsTheTool) {
   DorrowRun run(ConfigText("Meridal", "", ""));
   run.Start();
   Post(run.main, WM_QUERYENDSESSION, 0, 0);
-  EXPECT_TRUE(run.process().wait(10000));
+  EXPECT_TRUE(run.WaitEnded(10000));
 }
 
 }  // namespace

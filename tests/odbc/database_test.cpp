@@ -12,6 +12,7 @@
 #include "error.h"
 #include "paths.h"
 #include "tempdir.h"
+#include "testserver.h"
 #include "windriver.h"
 
 namespace {
@@ -222,8 +223,9 @@ TEST_P(Database, FailureCarriesStateAndDriverText) {
 }
 
 // A statement that waits for a lock another connection holds ends with the driver's error once the query
-// time-out has passed where the driver keeps one (PostgreSQL's); SQLite's driver takes the time-out and keeps the
-// busy time-out of the connection instead. The connection works again once the lock is gone.
+// time-out has passed where the driver keeps one (PostgreSQL's); SQLite's driver takes the time-out without a word,
+// reads back none and keeps the busy time-out of the connection instead, so the caller hears that it keeps no
+// such bound. The connection works again once the lock is gone.
 TEST_P(Database, AStatementWaitingForALockFailsOnceItsTimeOutHasPassed) {
   Run("insert into odbc_probe (id) values (1)");
   auto holder = Open();
@@ -234,7 +236,7 @@ TEST_P(Database, AStatementWaitingForALockFailsOnceItsTimeOutHasPassed) {
 
   auto waiter = Open("1000");
   odbc::Command update(*waiter);
-  EXPECT_TRUE(update.SetQueryTimeout(2));
+  EXPECT_EQ(postgres(), update.SetQueryTimeout(2));
   update.SetCommandText("update odbc_probe set id = 3");
   const auto start = std::chrono::steady_clock::now();
   try {
@@ -297,6 +299,33 @@ TEST(Connect, PasswordCannotAddAttributes) {
   cmd.Execute();
   ASSERT_TRUE(cmd.FetchNext());
   EXPECT_EQ("kit", cmd.Field("who").AsString());
+}
+
+// A server that takes the connection and never answers the login: the connect fails once the login time-out has
+// passed, with the driver's words, where it would wait as long as the server likes.
+TEST(Connect, AServerThatNeverAnswersFailsOnceTheLoginTimeOutHasPassed) {
+  testkit::TempDir served;
+  testkit::TestServer silent(testkit::TestServer::Http, served.path(), "kit", "kit", {"--silent"});
+  odbc::Environment env;
+  odbc::Connection conn(env);
+  conn.SetLoginTimeout(2);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    conn.ConnectDriver({{"DRIVER", "PostgreSQL ANSI"},
+                        {"SERVER", "127.0.0.1"},
+                        {"PORT", std::to_string(silent.port())},
+                        {"DATABASE", "meridal"},
+                        {"UID", "kit"},
+                        {"PWD", "kit"}});
+    FAIL() << "connected to a server that never answered";
+  } catch (const odbc::Error& e) {
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ("08001", e.sqlState()) << e.what();
+    EXPECT_NE(std::string::npos, std::string(e.what()).find("timeout expired")) << e.what();
+    EXPECT_LE(1900, waited) << e.what();
+  }
+  EXPECT_FALSE(conn.connected());
 }
 
 // A server that drops the connection: the error says so, and the caller can reopen.
